@@ -1,0 +1,14 @@
+// The named properties in which the Linux target differs from the Windows one.
+#pragma once
+
+#include <K7QFramework/PlatformTypes.h>
+
+namespace k7q::platform {
+
+// Linux file names keep letter case apart: "/data/A" and "/data/a" are two entries.
+inline constexpr bool kFileNamesIgnoreCase = false;
+
+// The separator of the paths the file system hands back.
+inline constexpr WCHAR kNativeSeparator = u'/';
+
+}  // namespace k7q::platform

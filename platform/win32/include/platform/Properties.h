@@ -1,0 +1,14 @@
+// The named properties in which the Windows target differs from the Linux one.
+#pragma once
+
+#include <K7QFramework/PlatformTypes.h>
+
+namespace k7q::platform {
+
+// Windows file names ignore letter case.
+inline constexpr bool kFileNamesIgnoreCase = true;
+
+// The separator of the paths the file system hands back.
+inline constexpr WCHAR kNativeSeparator = L'\\';
+
+}  // namespace k7q::platform

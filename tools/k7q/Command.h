@@ -1,0 +1,29 @@
+// The k7q tool's subcommands. Each lives in its own source and registers itself here, so a new
+// family's command is one new file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace k7q::tool {
+
+// Exit codes shared by every subcommand.
+enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2 };
+
+using Arguments = std::vector<std::string>;
+
+struct Command {
+  const char* name;
+  const char* summary;  // one line for `k7q --help`
+  const char* usage;    // the argument part of `k7q NAME --help`
+  int (*run)(const Arguments& arguments);
+};
+
+// Static registration: `static const CommandRegistration registered{{...}};` in a command's source.
+struct CommandRegistration {
+  explicit CommandRegistration(const Command& command);
+};
+
+const std::vector<Command>& Commands();
+
+}  // namespace k7q::tool
