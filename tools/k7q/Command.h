@@ -26,4 +26,8 @@ struct CommandRegistration {
 
 const std::vector<Command>& Commands();
 
+// Reports wrong usage of command `name`: what was wrong with the input, then the command's usage,
+// on standard error. Answers kUsage, so a command can `return UsageError("split", "...")`.
+int UsageError(const char* name, const std::string& problem);
+
 }  // namespace k7q::tool
