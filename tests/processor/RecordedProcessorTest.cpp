@@ -1,5 +1,5 @@
-// The processor answers decoded from register sets recorded on real processors, fed through
-// the CPUID seam.
+// The processor answers decoded from the register sets that some real processors give (the
+// published values of those models), fed through the CPUID seam.
 #include <gtest/gtest.h>
 
 #include <cstdint>
