@@ -2,6 +2,7 @@
 // new random one.
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -25,20 +26,25 @@ std::optional<std::uint32_t> Field(std::string_view text, std::uint32_t largest)
   return value;
 }
 
-std::optional<GUID> GuidFromFields(const Arguments& fields) {
+// The eleven fields in their order, with the names the usage line gives them.
+struct FieldSpec {
+  const char* name;
+  std::uint32_t largest;
+  const char* kind;  // "a 16-bit" number
+};
+constexpr FieldSpec kFields[] = {
+    {"DATA1", 0xFFFFFFFF, "a 32-bit"}, {"DATA2", 0xFFFF, "a 16-bit"}, {"DATA3", 0xFFFF, "a 16-bit"},
+    {"B0", 0xFF, "an 8-bit"},          {"B1", 0xFF, "an 8-bit"},      {"B2", 0xFF, "an 8-bit"},
+    {"B3", 0xFF, "an 8-bit"},          {"B4", 0xFF, "an 8-bit"},      {"B5", 0xFF, "an 8-bit"},
+    {"B6", 0xFF, "an 8-bit"},          {"B7", 0xFF, "an 8-bit"}};
+constexpr std::size_t kFieldCount = std::size(kFields);
+
+GUID GuidFromFields(const std::uint32_t (&values)[kFieldCount]) {
   GUID guid{};
-  const auto data1 = Field(fields[0], 0xFFFFFFFF);
-  const auto data2 = Field(fields[1], 0xFFFF);
-  const auto data3 = Field(fields[2], 0xFFFF);
-  if (!data1 || !data2 || !data3) return std::nullopt;
-  guid.Data1 = *data1;
-  guid.Data2 = static_cast<std::uint16_t>(*data2);
-  guid.Data3 = static_cast<std::uint16_t>(*data3);
-  for (std::size_t i = 0; i < 8; ++i) {
-    const auto byte = Field(fields[3 + i], 0xFF);
-    if (!byte) return std::nullopt;
-    guid.Data4[i] = static_cast<unsigned char>(*byte);
-  }
+  guid.Data1 = values[0];
+  guid.Data2 = static_cast<std::uint16_t>(values[1]);
+  guid.Data3 = static_cast<std::uint16_t>(values[2]);
+  for (std::size_t i = 0; i < 8; ++i) guid.Data4[i] = static_cast<unsigned char>(values[3 + i]);
   return guid;
 }
 
@@ -56,17 +62,24 @@ GUID RandomGuid() {
 }
 
 int Guid(const Arguments& arguments) {
-  if (!arguments.empty() && arguments.size() != 11) {
-    std::fprintf(stderr, "k7q guid: expects no fields or all eleven\n");
-    return kUsage;
+  if (!arguments.empty() && arguments.size() != kFieldCount) {
+    return UsageError("guid", "expects no fields or all eleven, got " + std::to_string(arguments.size()));
   }
-  const std::optional<GUID> guid = arguments.empty() ? RandomGuid() : GuidFromFields(arguments);
-  if (!guid) {
-    std::fprintf(stderr, "k7q guid: DATA1 is a 32-bit, DATA2 and DATA3 16-bit, B0 to B7 8-bit numbers\n");
-    return kUsage;
+  GUID guid = RandomGuid();
+  if (!arguments.empty()) {
+    std::uint32_t values[kFieldCount];
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      const auto value = Field(arguments[i], kFields[i].largest);
+      if (!value) {
+        return UsageError("guid", std::string(kFields[i].name) + " '" + arguments[i] + "' is not " + kFields[i].kind +
+                                      " number");
+      }
+      values[i] = *value;
+    }
+    guid = GuidFromFields(values);
   }
   CString text;
-  K7QGuidToString(*guid, text);
+  K7QGuidToString(guid, text);
   std::printf("%s\n", ToUtf8(text).c_str());
   return kSuccess;
 }
