@@ -24,6 +24,13 @@ function(k7q_test_runs_on_target test)
   endif()
 endfunction()
 
+# k7q_tool_check(NAME REGEX ARGUMENTS...): k7q ARGUMENTS prints what REGEX matches.
+function(k7q_tool_check name regex)
+  add_test(NAME ${name} COMMAND k7q ${ARGN})
+  k7q_test_runs_on_target(${name})
+  set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "${regex}")
+endfunction()
+
 # k7q_add_test(NAME SOURCES...): a test program on the library's objects, so that it reaches the
 # internal seams as well as the exported functions.
 function(k7q_add_test name)

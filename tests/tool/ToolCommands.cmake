@@ -1,14 +1,11 @@
-# k7q cpu, guid and replace as a user runs them, on the module that hosts load.
+# k7q's subcommands as a user runs them, on the module that hosts load.
 set(bs "\\\\")  # one backslash, escaped for the regular expression
 set(eol "\r?\n")
 set(yes_no "(yes|no)")
 
-# k7q_tool_check(NAME REGEX ARGUMENTS...): k7q ARGUMENTS prints what REGEX matches.
-function(k7q_tool_check name regex)
-  add_test(NAME ${name} COMMAND k7q ${ARGN})
-  k7q_test_runs_on_target(${name})
-  set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "${regex}")
-endfunction()
+k7q_tool_check(k7q_split
+  "^folder: +c:${bs}data${bs}${eol}file name: +clip\\.avi${eol}${eol}folder: +c:${bs}data${bs}${eol}title: +clip${eol}extension: +\\.avi${eol}${eol}drive: +c:${eol}directory: +${bs}data${bs}${eol}title: +clip${eol}extension: +\\.avi${eol}$"
+  split "c:\\data\\clip.avi")
 
 k7q_tool_check(k7q_cpu
   "^count: +[1-9][0-9]*${eol}vendor: +[^\r\n]+${eol}brand: +[^\r\n]*${eol}mmx: +(yes \\(0x00800000\\)|no)${eol}sse: +${yes_no}${eol}sse2: +${yes_no}${eol}3dnow: +${yes_no}${eol}ht: +(yes \\(0x10000000\\)|no)${eol}$"
