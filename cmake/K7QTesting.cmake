@@ -24,15 +24,19 @@ function(k7q_test_runs_on_target test)
   endif()
 endfunction()
 
+# k7q_tool_check(NAME REGEX ARGUMENTS...): k7q ARGUMENTS prints what REGEX matches.
+function(k7q_tool_check name regex)
+  add_test(NAME ${name} COMMAND k7q ${ARGN})
+  k7q_test_runs_on_target(${name})
+  set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "${regex}")
+endfunction()
+
 # k7q_add_test(NAME SOURCES...): a test program on the library's objects, so that it reaches the
 # internal seams as well as the exported functions.
 function(k7q_add_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE k7q_core k7q_internal GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE K7QCOMMON_STATIC)
-  if(WIN32)
-    target_link_options(${name} PRIVATE -static)
-  endif()
   add_test(NAME ${name} COMMAND ${name})
   k7q_test_runs_on_target(${name})
 endfunction()

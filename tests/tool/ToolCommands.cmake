@@ -1,14 +1,11 @@
-# k7q cpu, guid and replace as a user runs them, on the module that hosts load.
+# k7q's subcommands as a user runs them, on the module that hosts load.
 set(bs "\\\\")  # one backslash, escaped for the regular expression
 set(eol "\r?\n")
 set(yes_no "(yes|no)")
 
-# k7q_tool_check(NAME REGEX ARGUMENTS...): k7q ARGUMENTS prints what REGEX matches.
-function(k7q_tool_check name regex)
-  add_test(NAME ${name} COMMAND k7q ${ARGN})
-  k7q_test_runs_on_target(${name})
-  set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "${regex}")
-endfunction()
+k7q_tool_check(k7q_split
+  "^folder: +c:${bs}data${bs}${eol}file name: +clip\\.avi${eol}${eol}folder: +c:${bs}data${bs}${eol}title: +clip${eol}extension: +\\.avi${eol}${eol}drive: +c:${eol}directory: +${bs}data${bs}${eol}title: +clip${eol}extension: +\\.avi${eol}$"
+  split "c:\\data\\clip.avi")
 
 k7q_tool_check(k7q_cpu
   "^count: +[1-9][0-9]*${eol}vendor: +[^\r\n]+${eol}brand: +[^\r\n]*${eol}mmx: +(yes \\(0x00800000\\)|no)${eol}sse: +${yes_no}${eol}sse2: +${yes_no}${eol}3dnow: +${yes_no}${eol}ht: +(yes \\(0x10000000\\)|no)${eol}$"
@@ -32,3 +29,9 @@ k7q_test_runs_on_target(k7q_replace_by_terminator)
 set_tests_properties(k7q_replace_by_terminator PROPERTIES PASS_REGULAR_EXPRESSION "^text: +a${eol}replaced: +2${eol}$")
 k7q_tool_check(k7q_replace_same_character "^text: +aaa${eol}replaced: +0${eol}$" replace aaa a a)
 k7q_tool_check(k7q_replace_not_one_character "k7q replace: FROM 'ab' is more than one character" replace abc ab c)
+
+# --help for the tool and for every command it lists, and exit 2 for a missing or unknown command.
+string(REPLACE ";" "|" k7q_runner "${CMAKE_CROSSCOMPILING_EMULATOR}")
+add_test(NAME k7q_usage COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMULATOR=${k7q_runner}
+                                -P ${CMAKE_CURRENT_LIST_DIR}/K7qUsage.cmake)
+k7q_test_runs_on_target(k7q_usage)
