@@ -3,8 +3,11 @@
 namespace k7q {
 
 PathComponents SplitPathComponents(const WCHAR* path) {
+  return SplitPathComponents(path == nullptr ? WideView() : WideView(path));
+}
+
+PathComponents SplitPathComponents(WideView path) {
   PathComponents parts;
-  if (path == nullptr) return parts;
   WideView rest(path);
   if (rest.size() >= 2 && rest[1] == ':') {
     parts.drive = rest.substr(0, 2);
