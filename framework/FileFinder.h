@@ -30,6 +30,10 @@ class FileFinder {
   // Reads the entries that match `pattern`; false when none does or the directory cannot be
   // read, with the thread's last error left as the failed call set it.
   bool Start(const WCHAR* pattern);
+  // Starts on every entry of the directory that `parent`'s current entry is: the same as
+  // starting on that entry's path followed by a separator and "*.*", without resolving the
+  // path again, since it is full already.
+  bool StartInSubdirectory(const FileFinder& parent);
   // Steps to the next entry; answers whether a further one follows it.
   bool Next();
   void Close();
@@ -38,8 +42,10 @@ class FileFinder {
   bool MatchesMask(DWORD mask) const;
   // The searched directory as a full path, followed by the entry's name, in native form.
   CString GetFilePath() const { return CString(FilePath()); }
-  // The same without a copy; valid until the next step.
-  WideView FilePath() const { return current_ ? WideView(path_) : WideView(); }
+  // The same without a copy; valid until the next step. Made on demand, since a search needs
+  // the paths of few entries.
+  WideView FilePath() const;
+  WideView FileName() const;
   // The length of the full path's directory part, which ends with a separator.
   std::size_t DirectoryLength() const { return root_.size(); }
 
@@ -54,6 +60,9 @@ class FileFinder {
     DWORD attributes;
   };
 
+  // Per target: reads the entries of `root` (a full path ending in a separator) that match
+  // `pattern`; the start of both ways in.
+  bool StartIn(WideString root, WideView pattern);
   void Add(WideView name, DWORD attributes);
 
   WideString root_;
@@ -61,7 +70,8 @@ class FileFinder {
   std::vector<Entry> entries_;
   std::size_t next_ = 0;
   const Entry* current_ = nullptr;
-  WideString path_;  // root_ followed by the current name
+  mutable WideString path_;  // root_ followed by the current name, once asked for
+  mutable bool pathMade_ = false;
   DirectoryIdentity identity_;
   bool identified_ = false;
 };

@@ -19,26 +19,49 @@ struct Level {
   bool more = true;  // whether an entry is left to visit
 };
 
+// The levels of the current descent path. A level left is kept for the next one entered, so
+// that its buffers serve again instead of being freed and allocated once per directory.
 class Descent {
  public:
-  // Starts a level on `pattern`, unless its directory is one of the levels already open.
+  // Starts the search, on `pattern`.
   void Enter(const CString& pattern) {
-    Level level;
-    if (!level.finder.Start(pattern)) return;
-    level.identified = level.finder.GetDirectoryIdentity(level.identity);
-    if (level.identified && std::any_of(levels_.begin(), levels_.end(), [&](const Level& open) {
-          return open.identified && open.identity == level.identity;
-        }))
-      return;
-    levels_.push_back(std::move(level));
+    Level& level = Next();
+    if (level.finder.Start(pattern)) Open(level);
   }
 
-  bool Done() const { return levels_.empty(); }
-  Level& Current() { return levels_.back(); }
-  void Leave() { levels_.pop_back(); }
+  // Enters the directory that the current level's entry is, as the search pattern of its
+  // full path would.
+  void EnterSubdirectory() {
+    Level& level = Next();  // first, since it may move the levels
+    if (level.finder.StartInSubdirectory(levels_[depth_ - 1].finder)) Open(level);
+  }
+
+  bool Done() const { return depth_ == 0; }
+  Level& Current() { return levels_[depth_ - 1]; }
+  void Leave() { levels_[--depth_].finder.Close(); }
 
  private:
+  Level& Next() {
+    if (depth_ == levels_.size()) levels_.emplace_back();
+    return levels_[depth_];
+  }
+
+  // Makes the started `level` the current one, unless its directory is already open above it.
+  void Open(Level& level) {
+    level.more = true;
+    level.identified = level.finder.GetDirectoryIdentity(level.identity);
+    const auto above = levels_.begin() + static_cast<std::ptrdiff_t>(depth_);
+    if (level.identified && std::any_of(levels_.begin(), above, [&](const Level& outer) {
+          return outer.identified && outer.identity == level.identity;
+        })) {
+      level.finder.Close();
+      return;
+    }
+    ++depth_;
+  }
+
   std::vector<Level> levels_;
+  std::size_t depth_ = 0;
 };
 
 }  // namespace
@@ -62,14 +85,16 @@ void CollectFiles(const CString& pattern, const CString& extension, std::vector<
     FileFinder& finder = level.finder;
     level.more = finder.Next();
     if (finder.IsDots()) continue;
-    const WideView path = finder.FilePath();
     if (finder.MatchesMask(framework::kDirectoryAttribute)) {
-      descent.Enter(SearchPattern(CString(path)));  // `level` may move: not used past here
+      descent.EnterSubdirectory();  // `level` may move: not used past here
       continue;
     }
     if (!finder.MatchesMask(framework::kArchiveAttribute)) continue;
+    // A name that does not end in the extension cannot have it: spare such a file the path.
+    if (!finder.FileName().ends_with(extension.View())) continue;
     // Split from the directory's closing separator on: the name's extension, found without
     // scanning the whole path, and the same as the whole path's.
+    const WideView path = finder.FilePath();
     const WideView tail = path.substr(finder.DirectoryLength() - 1);
     if (SplitPathComponents(tail).extension == extension.View()) files.emplace_back(path);
   }

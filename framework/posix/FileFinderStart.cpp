@@ -15,11 +15,16 @@ bool FileFinder::Start(const WCHAR* pattern) {
   }
   const std::string root = platform::FullDirectoryPath(parts.directory);
   if (root.empty()) return false;
-  const int directory = platform::OpenDirectory(root);
+  return StartIn(Utf8ToWide(root), parts.name);
+}
+
+bool FileFinder::StartIn(WideString root, WideView pattern) {
+  Close();
+  const int directory = platform::OpenDirectory(WideToUtf8(root));
   if (directory < 0) return false;
   identified_ = platform::IdentifyDirectory(directory, identity_.volume, identity_.index);
-  platform::ReadDirectory(directory, parts.name, [this](WideView name, DWORD attributes) {
-    Add(name, attributes);
+  platform::ReadDirectory(directory, pattern, names_, [this](std::size_t offset, std::size_t length, DWORD attributes) {
+    entries_.push_back({offset, length, attributes});
     return true;
   });
   if (entries_.empty()) {
@@ -27,8 +32,7 @@ bool FileFinder::Start(const WCHAR* pattern) {
     errno = ENOENT;
     return false;
   }
-  AppendUtf8ToWide(root, root_);
-  path_ = root_;
+  root_ = std::move(root);
   return true;
 }
 

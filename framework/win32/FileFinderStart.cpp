@@ -33,17 +33,23 @@ bool FileFinder::Start(const WCHAR* pattern) {
   WCHAR* lastPart = nullptr;
   const DWORD length = GetFullPathNameW(pattern, needed, full.data(), &lastPart);
   if (length == 0 || length >= needed) return false;
-  full.resize(lastPart != nullptr ? static_cast<std::size_t>(lastPart - full.data()) : length);
+  const std::size_t rootLength = lastPart != nullptr ? static_cast<std::size_t>(lastPart - full.data()) : length;
+  const WideString namePattern = full.substr(rootLength, length - rootLength);
+  full.resize(rootLength);
+  return StartIn(std::move(full), namePattern);
+}
 
+bool FileFinder::StartIn(WideString root, WideView pattern) {
+  Close();
+  const WideString searched = root + WideString(pattern);
   WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileW(pattern, &found);
+  const HANDLE search = ::FindFirstFileW(searched.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return false;
   do {
     Add(found.cFileName, found.dwFileAttributes);
   } while (::FindNextFileW(search, &found));
   FindClose(search);
-  root_ = std::move(full);
-  path_ = root_;
+  root_ = std::move(root);
   identified_ = IdentifyDirectory(root_, identity_);
   return true;
 }

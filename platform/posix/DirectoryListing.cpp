@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <vector>
 
 #include "platform/Wildcard.h"
@@ -20,15 +22,24 @@ DWORD AttributesOfStatus(const struct stat& status) {
   return 0;
 }
 
+// The fixed part of the kernel's directory record; the terminated name follows d_type.
+struct RawDirectoryEntry {
+  std::uint64_t d_ino;
+  std::int64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+};
+constexpr std::size_t kRawNameOffset = offsetof(RawDirectoryEntry, d_type) + 1;
+
 // The entry type the directory read reports spares a status call for all but links.
-DWORD AttributesOf(int directory, const dirent& entry) {
-  switch (entry.d_type) {
+DWORD AttributesOf(int directory, unsigned char type, const char* name) {
+  switch (type) {
     case DT_DIR: return kDirectoryAttribute;
     case DT_REG: return kArchiveAttribute;
     case DT_LNK:
     case DT_UNKNOWN: {
       struct stat status;
-      return fstatat(directory, entry.d_name, &status, 0) == 0 ? AttributesOfStatus(status) : 0;
+      return fstatat(directory, name, &status, 0) == 0 ? AttributesOfStatus(status) : 0;
     }
     default: return 0;
   }
@@ -43,24 +54,37 @@ std::string CurrentDirectory() {
   return buffer.data();
 }
 
+// Absolute, and without empty, "." or ".." components: already the full path.
+bool IsFullPath(const std::string& path) {
+  if (path.empty() || path.front() != '/' || path.back() != '/') return false;
+  for (std::size_t at = 1; at < path.size(); ++at) {
+    if (path[at] == '/' && path[at - 1] == '/') return false;
+    if (path[at] == '.' && path[at - 1] == '/') {
+      const std::size_t dots = path[at + 1] == '.' ? 2 : 1;
+      if (path[at + dots] == '/') return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 PatternParts SplitPattern(const WCHAR* pattern) {
   const WideView whole = pattern ? WideView(pattern) : WideView();
-  const std::size_t last = whole.find_last_of(K7Q_TEXT("\\/"));
+  std::size_t nameStart = whole.size();
+  while (nameStart > 0 && whole[nameStart - 1] != '\\' && whole[nameStart - 1] != '/') --nameStart;
   PatternParts parts;
-  if (last == WideView::npos) {
-    parts.name = whole;
-    return parts;
-  }
-  parts.directory = WideToUtf8(whole.substr(0, last + 1));
+  parts.name = whole.substr(nameStart);
+  if (nameStart == 0) return parts;
+  parts.directory = WideToUtf8(whole.substr(0, nameStart));
   for (char& c : parts.directory)
     if (c == '\\') c = '/';
-  parts.name = whole.substr(last + 1);
   return parts;
 }
 
 std::string FullDirectoryPath(const std::string& directory) {
+  // The search hands over full paths of its own making: spare them the rebuilding.
+  if (IsFullPath(directory)) return directory;
   std::string source = directory;
   if (source.empty() || source.front() != '/') {
     std::string current = CurrentDirectory();
@@ -125,28 +149,35 @@ bool IdentifyDirectory(int directory, std::uint64_t& volume, std::uint64_t& inde
   return true;
 }
 
-bool ReadDirectory(int directory, WideView pattern, const EntryVisitor& visit) {
-  DIR* stream = fdopendir(directory);
-  if (stream == nullptr) {
-    const int failure = errno;
-    close(directory);
-    errno = failure;
-    return false;
-  }
+bool ReadDirectory(int directory, WideView pattern, WideString& names, const EntryVisitor& visit) {
+  // The raw directory read, which unlike the stream interface costs no status and flag calls
+  // per directory.
+  alignas(8) char records[32768];
   const bool everyName = MatchesEveryName(pattern);
-  WideString name;
   bool ok = true;
-  errno = 0;
-  while (const dirent* entry = readdir(stream)) {
-    name.clear();
-    AppendUtf8ToWide(entry->d_name, name);
-    if (!everyName && !WildcardMatches(pattern, name)) continue;
-    if (!visit(name, AttributesOf(directory, *entry))) break;
-    errno = 0;
+  bool visiting = true;
+  while (visiting) {
+    const long read = syscall(SYS_getdents64, directory, records, sizeof records);
+    if (read <= 0) {
+      ok = read == 0;
+      break;
+    }
+    for (long at = 0; visiting && at < read;) {
+      const auto* entry = reinterpret_cast<const RawDirectoryEntry*>(records + at);
+      const char* entryName = records + at + kRawNameOffset;
+      at += entry->d_reclen;
+      const std::size_t offset = names.size();
+      AppendUtf8ToWide(entryName, names);
+      const std::size_t length = names.size() - offset;
+      if (!everyName && !WildcardMatches(pattern, WideView(names).substr(offset))) {
+        names.resize(offset);
+        continue;
+      }
+      visiting = visit(offset, length, AttributesOf(directory, entry->d_type, entryName));
+    }
   }
-  if (errno != 0) ok = false;
   const int failure = errno;
-  closedir(stream);
+  close(directory);
   errno = failure;
   return ok;
 }

@@ -29,7 +29,8 @@ bool AnyEntryMatches(const WCHAR* path) {
     return found;
   }
   bool found = false;
-  const bool read = ReadDirectory(directory, parts.name, [&found](WideView, DWORD) {
+  WideString names;
+  const bool read = ReadDirectory(directory, parts.name, names, [&found](std::size_t, std::size_t, DWORD) {
     found = true;
     return false;
   });

@@ -34,10 +34,10 @@ int OpenDirectory(const std::string& path);
 // Identity of an open directory: its device and inode.
 bool IdentifyDirectory(int directory, std::uint64_t& volume, std::uint64_t& index);
 
-// Hands every entry of the open `directory` whose name matches `pattern` to `visit`, with its
-// attributes (links followed); stops early when `visit` answers false. Closes `directory`.
-// False when reading failed.
-using EntryVisitor = std::function<bool(WideView name, DWORD attributes)>;
-bool ReadDirectory(int directory, WideView pattern, const EntryVisitor& visit);
+// Appends to `names` the name of every entry of the open `directory` that matches `pattern`,
+// and hands `visit` where it stands there with its attributes (links followed); stops early
+// when `visit` answers false. Closes `directory`. False when reading failed.
+using EntryVisitor = std::function<bool(std::size_t offset, std::size_t length, DWORD attributes)>;
+bool ReadDirectory(int directory, WideView pattern, WideString& names, const EntryVisitor& visit);
 
 }  // namespace k7q::platform
