@@ -35,3 +35,5 @@ string(REPLACE ";" "|" k7q_runner "${CMAKE_CROSSCOMPILING_EMULATOR}")
 add_test(NAME k7q_usage COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMULATOR=${k7q_runner}
                                 -P ${CMAKE_CURRENT_LIST_DIR}/K7qUsage.cmake)
 k7q_test_runs_on_target(k7q_usage)
+k7q_tool_check(k7q_find_extension_without_period "k7q find: EXTENSION 'wav' lacks its period, as in '.wav'"
+  find wav .)

@@ -30,4 +30,7 @@ const std::vector<Command>& Commands();
 // on standard error. Answers kUsage, so a command can `return UsageError("split", "...")`.
 int UsageError(const char* name, const std::string& problem);
 
+// "got 1 argument", "got 3 arguments": the count part of an argument-count problem.
+std::string Got(const Arguments& arguments);
+
 }  // namespace k7q::tool

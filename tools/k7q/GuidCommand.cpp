@@ -63,7 +63,7 @@ GUID RandomGuid() {
 
 int Guid(const Arguments& arguments) {
   if (!arguments.empty() && arguments.size() != kFieldCount) {
-    return UsageError("guid", "expects no fields or all eleven, got " + std::to_string(arguments.size()));
+    return UsageError("guid", "expects no fields or all eleven, " + Got(arguments));
   }
   GUID guid = RandomGuid();
   if (!arguments.empty()) {

@@ -30,7 +30,7 @@ const Command* Find(const std::string& name) {
 }
 
 void PrintUsage(std::FILE* to, const Command& command) {
-  std::fprintf(to, "usage: k7q %s %s\n", command.name, command.usage);
+  std::fprintf(to, "usage: k7q %s%s%s\n", command.name, *command.usage ? " " : "", command.usage);
 }
 
 }  // namespace
@@ -48,6 +48,10 @@ int UsageError(const char* name, const std::string& problem) {
   std::fprintf(stderr, "k7q %s: %s\n", name, problem.c_str());
   if (const Command* command = Find(name)) PrintUsage(stderr, *command);
   return kUsage;
+}
+
+std::string Got(const Arguments& arguments) {
+  return "got " + std::to_string(arguments.size()) + (arguments.size() == 1 ? " argument" : " arguments");
 }
 
 }  // namespace k7q::tool
