@@ -5,12 +5,14 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/Registry.h"
 
@@ -160,23 +162,28 @@ LONG RegistryStore::Open(const std::string& path, bool writable) {
 }
 
 LONG RegistryStore::Examine(Content* content) {
+  // One statement, so that both facts come from one snapshot while another process may be
+  // making the store.
   sqlite3_stmt* statement = nullptr;
-  int code = sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &statement, nullptr);
+  int code = sqlite3_prepare_v2(
+      db_, "SELECT application_id, (SELECT count(*) FROM sqlite_schema) FROM pragma_application_id", -1, &statement,
+      nullptr);
   if (code == SQLITE_OK) code = sqlite3_step(statement);
   const int id = code == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
+  const int objects = code == SQLITE_ROW ? sqlite3_column_int(statement, 1) : 0;
   sqlite3_finalize(statement);
   if (code != SQLITE_ROW) return FromSqlite(code);
+  if (id != kApplicationId) {
+    *content = id == 0 && objects == 0 ? Content::kEmpty : Content::kForeign;
+    return kRegistrySuccess;
+  }
 
-  const char* probe = id == kApplicationId ? "PRAGMA quick_check(1)" : "SELECT count(*) FROM sqlite_schema";
   statement = nullptr;
-  code = sqlite3_prepare_v2(db_, probe, -1, &statement, nullptr);
+  code = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &statement, nullptr);
   if (code == SQLITE_OK) code = sqlite3_step(statement);
   if (code == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    if (id == kApplicationId)
-      *content = text && std::strcmp(text, "ok") == 0 ? Content::kOurs : Content::kForeign;
-    else
-      *content = id == 0 && sqlite3_column_int(statement, 0) == 0 ? Content::kEmpty : Content::kForeign;
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    *content = verdict && std::strcmp(verdict, "ok") == 0 ? Content::kOurs : Content::kForeign;
   }
   sqlite3_finalize(statement);
   return code == SQLITE_ROW ? kRegistrySuccess : FromSqlite(code);
@@ -185,7 +192,13 @@ LONG RegistryStore::Examine(Content* content) {
 // Makes the tables in a new, empty file. Another process may be doing the same: the write
 // lock decides, and whoever comes second finds the store made.
 LONG RegistryStore::Initialise() {
-  LONG status = Execute("PRAGMA journal_mode=WAL");
+  // Changing the journal does not wait for other connections by itself.
+  int code = SQLITE_OK;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyWaitMilliseconds);
+  while ((code = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) == SQLITE_BUSY &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  LONG status = FromSqlite(code);
   if (status == kRegistrySuccess) status = Execute("BEGIN IMMEDIATE");
   if (status != kRegistrySuccess) return status;
   Content content = Content::kForeign;
