@@ -6,8 +6,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -91,6 +93,16 @@ class Using {
   sqlite3_stmt* statement_;
 };
 
+// Counts the forks that made this process: a connection made before one belongs to the parent.
+// Cheaper on every call than asking for the process id.
+std::atomic<unsigned> forks{0};
+void CountFork() { forks.fetch_add(1, std::memory_order_relaxed); }
+unsigned Forks() {
+  static const bool counting = pthread_atfork(nullptr, nullptr, CountFork) == 0;
+  (void)counting;
+  return forks.load(std::memory_order_relaxed);
+}
+
 }  // namespace
 
 std::string StorePath() {
@@ -102,8 +114,7 @@ RegistryStore::~RegistryStore() { Disconnect(); }
 
 LONG RegistryStore::Connect(bool create) {
   const std::string path = StorePath();
-  const pid_t self = getpid();
-  if (db_ != nullptr && owner_ == self && path == path_) return create && !writable_ ? kRegistryAccessDenied : kRegistrySuccess;
+  if (db_ != nullptr && owner_ == Forks() && path == path_) return create && !writable_ ? kRegistryAccessDenied : kRegistrySuccess;
 
   Disconnect();
   const std::string directory = DirectoryOf(path);
@@ -135,7 +146,7 @@ LONG RegistryStore::Connect(bool create) {
 }
 
 void RegistryStore::Disconnect() {
-  if (db_ != nullptr && owner_ == getpid()) {
+  if (db_ != nullptr && owner_ == Forks()) {
     for (sqlite3_stmt* statement : {findKey_, insertKey_, getValue_, putValue_, begin_, commit_, rollback_})
       sqlite3_finalize(statement);
     sqlite3_close_v2(db_);
@@ -152,7 +163,7 @@ void RegistryStore::Disconnect() {
 LONG RegistryStore::Open(const std::string& path, bool writable) {
   const int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
   const int opened = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-  owner_ = getpid();
+  owner_ = Forks();
   if (opened != SQLITE_OK) return FromSqlite(opened);
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyWaitMilliseconds);

@@ -5,8 +5,6 @@
 #include <K7QFramework/PlatformTypes.h>
 #include <K7QFramework/Utf8.h>
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -62,7 +60,7 @@ class RegistryStore {
 
   sqlite3* db_ = nullptr;
   std::string path_;
-  pid_t owner_ = 0;  // the process that opened db_; a forked child must not touch it
+  unsigned owner_ = 0;  // the fork count when db_ was opened; a forked child must not touch it
   bool writable_ = false;
   std::uint64_t generation_ = 0;
 
