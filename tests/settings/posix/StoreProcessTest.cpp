@@ -341,4 +341,32 @@ TEST(StoreText, TextStoredWithoutItsTerminatorFailsToRead) {
   EXPECT_EQ(Narrow(text), "kept");
 }
 
+// The names as the store holds them, read past the registry functions, which do not show them.
+std::set<std::string> StoredNames(const fs::path& store, const char* sql) {
+  std::set<std::string> names;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* text = static_cast<const WCHAR*>(sqlite3_column_blob(statement, 0));
+    names.insert(Narrow(CString(text, sqlite3_column_bytes(statement, 0) / static_cast<int>(sizeof(WCHAR)))));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return names;
+}
+
+TEST(StoreNames, KeysAndValuesKeepTheSpellingTheyWereCreatedWith) {
+  const StoreDirectory directory;
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("MixedName"), 1, K7Q_TEXT("Spelled"), K7Q_TEXT("Once"), nullptr), 1);
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("MIXEDNAME"), 2, K7Q_TEXT("SPELLED"), K7Q_TEXT("ONCE"), nullptr), 1);
+  EXPECT_EQ(StoredNames(directory.store(), "SELECT name FROM registry_values"), std::set<std::string>{"MixedName"});
+  EXPECT_EQ(StoredNames(directory.store(), "SELECT name FROM registry_keys"),
+            (std::set<std::string>{"SOFTWARE", "Zelmora", "Spelled", "Once"}));
+  DWORD number = 0;
+  EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("mixedname"), number, K7Q_TEXT("spelled"), K7Q_TEXT("once"), nullptr), 1);
+  EXPECT_EQ(number, 2u);
+}
+
 }  // namespace
