@@ -142,6 +142,7 @@ LONG RegistryStore::Connect(bool create) {
   }
   path_ = path;
   writable_ = writable;
+  if (JournalIsWal()) commits_.Watch(db_);
   return create && !writable ? kRegistryAccessDenied : kRegistrySuccess;
 }
 
@@ -155,6 +156,9 @@ void RegistryStore::Disconnect() {
   db_ = nullptr;
   findKey_ = insertKey_ = getValue_ = putValue_ = begin_ = commit_ = rollback_ = nullptr;
   knownPaths_.clear();
+  commits_.Stop();
+  knownValues_.clear();
+  valuesSeenAt_ = {};
   writable_ = false;
   path_.clear();
   ++generation_;
@@ -248,6 +252,19 @@ LONG RegistryStore::Prepare() {
   return kRegistrySuccess;
 }
 
+// Only a WAL database keeps its wal-index current; nothing can switch it back while we are connected.
+bool RegistryStore::JournalIsWal() {
+  sqlite3_stmt* statement = nullptr;
+  bool wal = false;
+  if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    wal = mode != nullptr && std::strcmp(mode, "wal") == 0;
+  }
+  sqlite3_finalize(statement);
+  return wal;
+}
+
 LONG RegistryStore::Execute(const char* sql) { return FromSqlite(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
 
 std::u16string RegistryStore::CacheKey(KeyId parent, const std::vector<Name>& path, std::size_t count) {
@@ -324,16 +341,11 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
   return kRegistrySuccess;
 }
 
-LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigned char* data, DWORD* size) {
-  Using get(getValue_);
-  sqlite3_bind_int64(get, 1, key);
-  BindName(get, 2, name.folded);
-  const int code = sqlite3_step(get);
-  if (code == SQLITE_DONE) return kRegistryFileNotFound;
-  if (code != SQLITE_ROW) return FromSqlite(code);
-  if (type != nullptr) *type = static_cast<DWORD>(sqlite3_column_int64(get, 0));
-  const void* stored = sqlite3_column_blob(get, 1);
-  const auto storedSize = static_cast<DWORD>(sqlite3_column_bytes(get, 1));
+namespace {
+
+// RegQueryValueExW's handing over of a found value.
+LONG Deliver(DWORD storedType, const void* stored, DWORD storedSize, DWORD* type, unsigned char* data, DWORD* size) {
+  if (type != nullptr) *type = storedType;
   if (size == nullptr) return kRegistrySuccess;
   const DWORD room = *size;
   *size = storedSize;
@@ -341,6 +353,46 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
   if (room < storedSize) return kRegistryMoreData;
   if (storedSize > 0) std::memcpy(data, stored, storedSize);
   return kRegistrySuccess;
+}
+
+constexpr std::size_t kMostKnownValues = 4096;
+
+}  // namespace
+
+LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigned char* data, DWORD* size) {
+  std::u16string known = CacheKey(key, {}, 0);
+  known.append(name.folded.begin(), name.folded.end());
+  // Answer from what was read since the last commit anywhere; any commit makes it stale.
+  CommitWatch::Header before{};
+  const bool steady = commits_.Read(before);
+  if (steady && before == valuesSeenAt_) {
+    if (const auto value = knownValues_.find(known); value != knownValues_.end()) {
+      if (!value->second.found) return kRegistryFileNotFound;
+      return Deliver(value->second.type, value->second.data.data(), static_cast<DWORD>(value->second.data.size()), type,
+                     data, size);
+    }
+  } else if (steady) {
+    knownValues_.clear();
+    valuesSeenAt_ = before;
+  }
+
+  Using get(getValue_);
+  sqlite3_bind_int64(get, 1, key);
+  BindName(get, 2, name.folded);
+  const int code = sqlite3_step(get);
+  if (code != SQLITE_DONE && code != SQLITE_ROW) return FromSqlite(code);
+  const auto storedType = code == SQLITE_ROW ? static_cast<DWORD>(sqlite3_column_int64(get, 0)) : 0;
+  const auto* stored = code == SQLITE_ROW ? static_cast<const unsigned char*>(sqlite3_column_blob(get, 1)) : nullptr;
+  const auto storedSize = code == SQLITE_ROW ? static_cast<DWORD>(sqlite3_column_bytes(get, 1)) : 0;
+
+  // Kept only when no commit came between the two looks, so that it is the state `before` names.
+  CommitWatch::Header after{};
+  if (steady && commits_.Read(after) && after == before) {
+    if (knownValues_.size() >= kMostKnownValues) knownValues_.clear();
+    knownValues_[known] = {code == SQLITE_ROW, storedType, {stored, stored + storedSize}};
+  }
+  if (code == SQLITE_DONE) return kRegistryFileNotFound;
+  return Deliver(storedType, stored, storedSize, type, data, size);
 }
 
 LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size) {

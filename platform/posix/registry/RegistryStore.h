@@ -5,6 +5,8 @@
 #include <K7QFramework/PlatformTypes.h>
 #include <K7QFramework/Utf8.h>
 
+#include "platform/posix/registry/CommitWatch.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -56,6 +58,7 @@ class RegistryStore {
   LONG Prepare();
   LONG FindChild(KeyId parent, const Name& name, KeyId* id);
   LONG Execute(const char* sql);
+  bool JournalIsWal();
   static std::u16string CacheKey(KeyId parent, const std::vector<Name>& path, std::size_t count);
 
   sqlite3* db_ = nullptr;
@@ -74,6 +77,16 @@ class RegistryStore {
 
   // Keys are never deleted, so a path once found names the same key for the connection's life.
   std::unordered_map<std::u16string, KeyId> knownPaths_;
+
+  // Values as read while no commit happened, kept until the next commit of any process.
+  struct KnownValue {
+    bool found;
+    DWORD type;
+    std::basic_string<unsigned char> data;
+  };
+  CommitWatch commits_;
+  CommitWatch::Header valuesSeenAt_{};
+  std::unordered_map<std::u16string, KnownValue> knownValues_;
 };
 
 }  // namespace k7q::platform::registry

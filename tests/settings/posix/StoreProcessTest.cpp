@@ -213,6 +213,50 @@ TEST(StoreConcurrency, ProcessesAndThreadsLoseNoWriteAndWaitOutContention) {
   EXPECT_EQ(IntegrityOf(directory.store()), "ok");
 }
 
+TEST(StoreConcurrency, AReaderSeesAnotherProcesssWriteOnItsNextCall) {
+  const StoreDirectory directory;
+  constexpr int kTurns = 300;
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Turn"), 0, K7Q_TEXT("Concurrency"), K7Q_TEXT("Turns"), nullptr), 1);
+  int toWriter[2], toReader[2];
+  ASSERT_EQ(pipe(toWriter), 0);
+  ASSERT_EQ(pipe(toReader), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    // Only the reader keeps the other ends, so that its end is this process's end of input.
+    close(toWriter[1]);
+    close(toReader[0]);
+    char go = 0;
+    for (int turn = 1; turn <= kTurns && read(toWriter[0], &go, 1) == 1; ++turn) {
+      if (K7QSetRegDWORD(K7Q_TEXT("Turn"), static_cast<DWORD>(turn), K7Q_TEXT("Concurrency"), K7Q_TEXT("Turns"),
+                         nullptr) != 1)
+        _exit(1);
+      if (write(toReader[1], &go, 1) != 1) _exit(2);
+    }
+    _exit(0);
+  }
+  close(toWriter[0]);
+  close(toReader[1]);
+  for (int turn = 1; turn <= kTurns; ++turn) {
+    DWORD seen = 0;
+    // Read twice, so that the second read may be answered from what the first one saw.
+    for (int again = 0; again < 2; ++again) {
+      ASSERT_EQ(K7QGetRegDWORD(K7Q_TEXT("Turn"), seen, K7Q_TEXT("Concurrency"), K7Q_TEXT("Turns"), nullptr), 1);
+      ASSERT_EQ(seen, static_cast<DWORD>(turn - 1));
+    }
+    char go = 'w';
+    ASSERT_EQ(write(toWriter[1], &go, 1), 1);
+    ASSERT_EQ(read(toReader[0], &go, 1), 1);
+  }
+  int status = 0;
+  waitpid(writer, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  DWORD last = 0;
+  EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Turn"), last, K7Q_TEXT("Concurrency"), K7Q_TEXT("Turns"), nullptr), 1);
+  EXPECT_EQ(last, static_cast<DWORD>(kTurns));
+  close(toWriter[1]);
+  close(toReader[0]);
+}
+
 // The checks a user without write permission runs; answers how many failed.
 int ChecksWithoutWritePermission() {
   if (geteuid() == 0) {
