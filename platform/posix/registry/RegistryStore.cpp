@@ -389,7 +389,9 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
   CommitWatch::Header after{};
   if (steady && commits_.Read(after) && after == before) {
     if (knownValues_.size() >= kMostKnownValues) knownValues_.clear();
-    knownValues_[known] = {code == SQLITE_ROW, storedType, {stored, stored + storedSize}};
+    KnownValue& value = knownValues_[known];
+    value = {code == SQLITE_ROW, storedType, {}};
+    if (storedSize > 0) value.data.assign(stored, storedSize);  // an empty blob comes as a null pointer
   }
   if (code == SQLITE_DONE) return kRegistryFileNotFound;
   return Deliver(storedType, stored, storedSize, type, data, size);
