@@ -391,7 +391,7 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
     if (knownValues_.size() >= kMostKnownValues) knownValues_.clear();
     KnownValue& value = knownValues_[known];
     value = {code == SQLITE_ROW, storedType, {}};
-    if (storedSize > 0) value.data.assign(stored, storedSize);  // an empty blob comes as a null pointer
+    if (storedSize > 0) value.data.assign(stored, stored + storedSize);  // an empty blob comes as a null pointer
   }
   if (code == SQLITE_DONE) return kRegistryFileNotFound;
   return Deliver(storedType, stored, storedSize, type, data, size);

@@ -82,7 +82,7 @@ class RegistryStore {
   struct KnownValue {
     bool found;
     DWORD type;
-    std::basic_string<unsigned char> data;
+    std::vector<unsigned char> data;
   };
   CommitWatch commits_;
   CommitWatch::Header valuesSeenAt_{};
