@@ -1,15 +1,7 @@
 # The k7q tool's contract with scripts: `--help` for the tool and for every subcommand it lists
 # (exit 0, usage on standard output), and exit 2 for a missing or unknown command.
 #   cmake -DK7Q=<k7q program> [-DEMULATOR=<runner|args>] -P K7qUsage.cmake
-string(REPLACE "|" ";" runner "${EMULATOR}")
-
-function(expect_exit expected output_var)
-  execute_process(COMMAND ${runner} ${K7Q} ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT code EQUAL expected)
-    message(FATAL_ERROR "k7q ${ARGN}: exit ${code}, expected ${expected}\n${out}${err}")
-  endif()
-  set(${output_var} "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/RunK7q.cmake)
 
 expect_exit(0 overview --help)
 string(REGEX MATCHALL "\n  [a-z0-9-]+ " listed "${overview}")

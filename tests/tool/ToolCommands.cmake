@@ -29,11 +29,19 @@ k7q_test_runs_on_target(k7q_replace_by_terminator)
 set_tests_properties(k7q_replace_by_terminator PROPERTIES PASS_REGULAR_EXPRESSION "^text: +a${eol}replaced: +2${eol}$")
 k7q_tool_check(k7q_replace_same_character "^text: +aaa${eol}replaced: +0${eol}$" replace aaa a a)
 k7q_tool_check(k7q_replace_not_one_character "k7q replace: FROM 'ab' is more than one character" replace abc ab c)
+k7q_tool_check(k7q_find_extension_without_period "k7q find: EXTENSION 'wav' lacks its period, as in '.wav'"
+  find wav .)
 
 # --help for the tool and for every command it lists, and exit 2 for a missing or unknown command.
 string(REPLACE ";" "|" k7q_runner "${CMAKE_CROSSCOMPILING_EMULATOR}")
 add_test(NAME k7q_usage COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMULATOR=${k7q_runner}
                                 -P ${CMAKE_CURRENT_LIST_DIR}/K7qUsage.cmake)
 k7q_test_runs_on_target(k7q_usage)
-k7q_tool_check(k7q_find_extension_without_period "k7q find: EXTENSION 'wav' lacks its period, as in '.wav'"
-  find wav .)
+
+# reg against a store of its own on Linux, the run's Wine registry on Windows.
+add_test(NAME k7q_reg COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMULATOR=${k7q_runner}
+                              -P ${CMAKE_CURRENT_LIST_DIR}/K7qReg.cmake)
+k7q_test_runs_on_target(k7q_reg)
+# Runs after the settings tests, which begin on a registry that has no vendor key yet.
+set_tests_properties(k7q_reg PROPERTIES DEPENDS settings_tests)
+set_tests_properties(k7q_reg PROPERTIES ENVIRONMENT K7QCOMMON_REGISTRY=${CMAKE_CURRENT_BINARY_DIR}/k7q-reg/registry.db)

@@ -31,6 +31,6 @@ const std::vector<Command>& Commands();
 int UsageError(const char* name, const std::string& problem);
 
 // "got 1 argument", "got 3 arguments": the count part of an argument-count problem.
-std::string Got(const Arguments& arguments);
+std::string Got(std::size_t count);
 
 }  // namespace k7q::tool

@@ -16,7 +16,7 @@ CString PresenceWithBit(int answer) {
 }
 
 int Cpu(const Arguments& arguments) {
-  if (!arguments.empty()) return UsageError("cpu", "expects no arguments, " + Got(arguments));
+  if (!arguments.empty()) return UsageError("cpu", "expects no arguments, " + Got(arguments.size()));
   PrintField("count:", NumberText(K7QGetCPUCount()));
   PrintField("vendor:", K7QCPUGetVID());
   PrintField("brand:", K7QCPUGetBrand());

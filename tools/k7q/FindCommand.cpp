@@ -9,7 +9,7 @@ namespace {
 
 int Find(const Arguments& arguments) {
   if (arguments.size() < 2) {
-    return UsageError("find", "expects an extension and at least one directory, " + Got(arguments));
+    return UsageError("find", "expects an extension and at least one directory, " + Got(arguments.size()));
   }
   // An extension is compared with its period, so one without it would quietly find nothing.
   if (!arguments[0].empty() && arguments[0][0] != '.') {

@@ -1,30 +1,15 @@
 // k7q guid [DATA1 DATA2 DATA3 B0 ... B7]: the text form of a GUID given as its fields, or of a
 // new random one.
-#include <charconv>
 #include <cstdint>
 #include <iterator>
-#include <optional>
 #include <random>
-#include <string_view>
 
 #include "tools/k7q/Command.h"
+#include "tools/k7q/Number.h"
 #include "tools/k7q/Text.h"
 
 namespace k7q::tool {
 namespace {
-
-// A field in decimal, or in hexadecimal after "0x"; nothing when it is not a number up to `largest`.
-std::optional<std::uint32_t> Field(std::string_view text, std::uint32_t largest) {
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > largest) return std::nullopt;
-  return value;
-}
 
 // The eleven fields in their order, with the names the usage line gives them.
 struct FieldSpec {
@@ -63,13 +48,13 @@ GUID RandomGuid() {
 
 int Guid(const Arguments& arguments) {
   if (!arguments.empty() && arguments.size() != kFieldCount) {
-    return UsageError("guid", "expects no fields or all eleven, " + Got(arguments));
+    return UsageError("guid", "expects no fields or all eleven, " + Got(arguments.size()));
   }
   GUID guid = RandomGuid();
   if (!arguments.empty()) {
     std::uint32_t values[kFieldCount];
     for (std::size_t i = 0; i < kFieldCount; ++i) {
-      const auto value = Field(arguments[i], kFields[i].largest);
+      const auto value = ParseNumber(arguments[i], kFields[i].largest);
       if (!value) {
         return UsageError("guid", std::string(kFields[i].name) + " '" + arguments[i] + "' is not " + kFields[i].kind +
                                       " number");

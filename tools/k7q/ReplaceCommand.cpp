@@ -16,7 +16,7 @@ std::optional<WCHAR> Character(const std::string& argument) {
 
 int Replace(const Arguments& arguments) {
   if (arguments.size() != 3) {
-    return UsageError("replace", "expects TEXT, FROM and TO, " + Got(arguments));
+    return UsageError("replace", "expects TEXT, FROM and TO, " + Got(arguments.size()));
   }
   const auto from = Character(arguments[1]);
   const auto to = Character(arguments[2]);

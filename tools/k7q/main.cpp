@@ -50,8 +50,8 @@ int UsageError(const char* name, const std::string& problem) {
   return kUsage;
 }
 
-std::string Got(const Arguments& arguments) {
-  return "got " + std::to_string(arguments.size()) + (arguments.size() == 1 ? " argument" : " arguments");
+std::string Got(std::size_t count) {
+  return "got " + std::to_string(count) + (count == 1 ? " argument" : " arguments");
 }
 
 }  // namespace k7q::tool
