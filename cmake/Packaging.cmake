@@ -6,6 +6,8 @@ set(CPACK_PACKAGE_CONTACT "K7QCommon developers <k7qcommon@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Path, settings-store, processor and text helpers behind one C++ header, with the k7q tool")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+# Users get the binaries without their debugging information, which stays in the build tree.
+set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
