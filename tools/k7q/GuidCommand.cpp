@@ -12,12 +12,12 @@ namespace k7q::tool {
 namespace {
 
 // The eleven fields in their order, with the names the usage line gives them.
-struct FieldSpec {
+struct GuidField {
   const char* name;
   std::uint32_t largest;
   const char* kind;  // "a 16-bit" number
 };
-constexpr FieldSpec kFields[] = {
+constexpr GuidField kFields[] = {
     {"DATA1", 0xFFFFFFFF, "a 32-bit"}, {"DATA2", 0xFFFF, "a 16-bit"}, {"DATA3", 0xFFFF, "a 16-bit"},
     {"B0", 0xFF, "an 8-bit"},          {"B1", 0xFF, "an 8-bit"},      {"B2", 0xFF, "an 8-bit"},
     {"B3", 0xFF, "an 8-bit"},          {"B4", 0xFF, "an 8-bit"},      {"B5", 0xFF, "an 8-bit"},
