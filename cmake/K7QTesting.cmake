@@ -16,18 +16,27 @@ if(K7Q_WINEPREFIX)
   set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine)
 endif()
 
+# k7q_test_runs_on_target(TEST): the test runs a program of the target, under Wine for Windows.
+function(k7q_test_runs_on_target test)
+  set_tests_properties(${test} PROPERTIES TIMEOUT 600)
+  if(K7Q_WINEPREFIX)
+    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine)
+  endif()
+endfunction()
+
+# k7q_tool_check(NAME REGEX ARGUMENTS...): k7q ARGUMENTS prints what REGEX matches.
+function(k7q_tool_check name regex)
+  add_test(NAME ${name} COMMAND k7q ${ARGN})
+  k7q_test_runs_on_target(${name})
+  set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "${regex}")
+endfunction()
+
 # k7q_add_test(NAME SOURCES...): a test program on the library's objects, so that it reaches the
 # internal seams as well as the exported functions.
 function(k7q_add_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE k7q_core k7q_internal GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE K7QCOMMON_STATIC)
-  if(WIN32)
-    target_link_options(${name} PRIVATE -static)
-  endif()
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
-  if(K7Q_WINEPREFIX)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
-  endif()
+  k7q_test_runs_on_target(${name})
 endfunction()

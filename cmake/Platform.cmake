@@ -17,6 +17,7 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
   # Windows programs run under Wine, in a throwaway prefix of this build's own.
   set(K7Q_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${K7Q_WINEPREFIX})
-  # The programs carry their C and C++ runtimes, so Wine needs no mingw DLLs beside them.
-  add_link_options(-static-libgcc -static-libstdc++)
+  # The module and the programs carry their C, C++ and thread runtimes, so neither a host nor
+  # Wine needs mingw DLLs (libwinpthread-1.dll among them) beside them.
+  add_link_options(-static)
 endif()

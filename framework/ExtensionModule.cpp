@@ -13,9 +13,12 @@ struct LinkChain {
   std::vector<LibraryLink*> links;
 };
 
-// Constructed on first use, never destroyed: modules may deregister during static clean-up.
+// Built in place on first use and never destroyed: at process exit the C++ clean-up may run
+// before a module's unload hook deregisters. It holds no memory once its last link is gone,
+// so a module that is unloaded leaves nothing behind.
 LinkChain& Chain() {
-  static LinkChain* chain = new LinkChain;
+  alignas(LinkChain) static unsigned char storage[sizeof(LinkChain)];
+  static LinkChain* chain = new (storage) LinkChain;
   return *chain;
 }
 
@@ -39,6 +42,8 @@ LibraryLink::~LibraryLink() {
   LinkChain& chain = Chain();
   std::lock_guard hold(chain.lock);
   std::erase(chain.links, this);
+  // The chain is never destroyed: give its storage back when the last link leaves.
+  if (chain.links.empty()) std::vector<LibraryLink*>().swap(chain.links);
 }
 
 LibraryLink* CreateLibraryLink(ExtensionModuleRecord& record, bool systemLibrary) {

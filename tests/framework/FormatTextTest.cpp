@@ -45,10 +45,8 @@ TEST(FormatText, AnArgumentMayBeTheTarget) {
   EXPECT_EQ(Narrow(text), "self+self");
 }
 
-// The conversions are checked against the arguments when the call compiles.
-template <class... Args>
-concept Formattable = requires { k7q::format::Validate<Args...>(K7Q_TEXT("%d")); };
-
+// The conversions are checked against the arguments when the call compiles; the calls that
+// must not compile are built by the suite from probes/FormatProbe.cpp.
 TEST(FormatText, ValidationAcceptsOnlyFittingArguments) {
   static_assert([] { k7q::format::Validate<int>(K7Q_TEXT("%d")); return true; }());
   static_assert([] { k7q::format::Validate<std::uint32_t>(K7Q_TEXT("%08lX")); return true; }());

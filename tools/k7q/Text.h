@@ -12,6 +12,8 @@ inline CString ToCString(const std::string& utf8) { return CString(k7q::WideView
 
 inline std::string ToUtf8(const CString& text) { return k7q::WideToUtf8(text.View()); }
 
+inline CString NumberText(int value) { return CString(std::to_string(value).c_str()); }
+
 // One "label: value" line, the labels aligned.
 inline void PrintField(const char* label, const CString& value) {
   std::printf("%-10s %s\n", label, ToUtf8(value).c_str());

@@ -1,0 +1,14 @@
+// The processor count from the C library's view of the processors online.
+#include "platform/SystemInfo.h"
+
+#include <unistd.h>
+
+namespace k7q::platform {
+
+int ProcessorCount() {
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  // Only a broken system fails the query; there is at least the processor running this.
+  return online > 0 ? static_cast<int>(online) : 1;
+}
+
+}  // namespace k7q::platform

@@ -1,0 +1,31 @@
+# k7q's subcommands as a user runs them, on the module that hosts load.
+set(bs "\\\\")  # one backslash, escaped for the regular expression
+set(eol "\r?\n")
+set(yes_no "(yes|no)")
+
+k7q_tool_check(k7q_split
+  "^folder: +c:${bs}data${bs}${eol}file name: +clip\\.avi${eol}${eol}folder: +c:${bs}data${bs}${eol}title: +clip${eol}extension: +\\.avi${eol}${eol}drive: +c:${eol}directory: +${bs}data${bs}${eol}title: +clip${eol}extension: +\\.avi${eol}$"
+  split "c:\\data\\clip.avi")
+
+k7q_tool_check(k7q_cpu
+  "^count: +[1-9][0-9]*${eol}vendor: +[^\r\n]+${eol}brand: +[^\r\n]*${eol}mmx: +(yes \\(0x00800000\\)|no)${eol}sse: +${yes_no}${eol}sse2: +${yes_no}${eol}3dnow: +${yes_no}${eol}ht: +(yes \\(0x10000000\\)|no)${eol}$"
+  cpu)
+
+k7q_tool_check(k7q_guid_fields "^00000001-0002-00ab-0001-0203040506FF${eol}$"
+  guid 1 2 171 0 1 2 3 4 5 6 0xff)
+# A new one is random, of version 4 and the standard variant; its third group in lower case.
+string(REPEAT "[0-9A-F]" 4 hex4)
+string(REPEAT "[0-9a-f]" 3 lower3)
+string(REPEAT "[0-9A-F]" 3 hex3)
+k7q_tool_check(k7q_guid_random "^${hex4}${hex4}-${hex4}-4${lower3}-[89AB]${hex3}-${hex4}${hex4}${hex4}${eol}$" guid)
+k7q_tool_check(k7q_guid_field_too_large "k7q guid: DATA1 is a 32-bit" guid 1 0x10000 3 0 0 0 0 0 0 0 0)
+k7q_tool_check(k7q_guid_too_few_fields "k7q guid: expects no fields or all eleven" guid 1 2 3)
+
+k7q_tool_check(k7q_replace "^text: +a${bs}b${bs}c${eol}replaced: +2${eol}$" replace a/b/c / "\\")
+# The terminator as the replacement: the text ends at the first one, and both are counted. The
+# empty argument would not survive a function's argument list, so this check is spelled out.
+add_test(NAME k7q_replace_by_terminator COMMAND k7q replace a/b/c / "")
+k7q_test_runs_on_target(k7q_replace_by_terminator)
+set_tests_properties(k7q_replace_by_terminator PROPERTIES PASS_REGULAR_EXPRESSION "^text: +a${eol}replaced: +2${eol}$")
+k7q_tool_check(k7q_replace_same_character "^text: +aaa${eol}replaced: +0${eol}$" replace aaa a a)
+k7q_tool_check(k7q_replace_not_one_character "k7q replace: expects a text and two characters" replace abc ab c)
