@@ -60,6 +60,23 @@ WideString InputGenerator::Separator() {
   return kSeparators[Below(sizeof(kSeparators) / sizeof(kSeparators[0]))];
 }
 
+GUID InputGenerator::Guid() {
+  GUID guid{};
+  const auto field = [this](std::uint64_t all) { return Chance(20) ? (Chance(50) ? 0 : all) : Next() & all; };
+  guid.Data1 = static_cast<std::uint32_t>(field(0xFFFFFFFF));
+  guid.Data2 = static_cast<std::uint16_t>(field(0xFFFF));
+  guid.Data3 = static_cast<std::uint16_t>(field(0xFFFF));
+  for (unsigned char& byte : guid.Data4) byte = static_cast<unsigned char>(field(0xFF));
+  return guid;
+}
+
+WideString InputGenerator::TextBuffer() {
+  WideString text;
+  const std::size_t length = Chance(90) ? Below(40) : Below(3000);
+  for (std::size_t i = 0; i < length; ++i) text.push_back(Character());
+  return text;
+}
+
 WideString InputGenerator::Path() {
   static const WCHAR* const kPrefixes[] = {K7Q_TEXT(""),       K7Q_TEXT("c:"),    K7Q_TEXT("D:"),
                                            K7Q_TEXT("\\\\server\\share"), K7Q_TEXT("//server/share"),

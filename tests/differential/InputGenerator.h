@@ -21,6 +21,10 @@ class InputGenerator {
   // A path of any shape: drive, UNC or device prefix, components of any length (past the
   // splitting limits too), both separators, periods, non-ASCII, surrogates, the odd terminator.
   WideString Path();
+  // Any 16-byte record, often with the all-zero and all-one fields.
+  GUID Guid();
+  // A text of any length, terminated, which may hold further terminators before its end.
+  WideString TextBuffer();
   WideString Component(std::size_t length);
   WideString Separator();
   WCHAR Character();

@@ -31,9 +31,8 @@ Record& Record::Number(long long value) {
   return *this;
 }
 
-Record& Record::Word(const char* word) {
-  line_ += '\t';
-  line_ += word;
+Record& Record::CaseDependent(long long asGiven, long long lowered) {
+  line_ += "\tcase:" + std::to_string(asGiven) + "|" + std::to_string(lowered);
   return *this;
 }
 

@@ -14,7 +14,9 @@ class Record {
   Record(std::uint64_t index, const char* probe);
   Record& Text(WideView text);  // printable ASCII as it is, every other unit as %XXXX
   Record& Number(long long value);
-  Record& Word(const char* word);
+  // "case:ASGIVEN|LOWERED": an answer that may rightly depend on whether file names ignore case,
+  // with the answer for the input lower-cased beside it (see scripts/differential).
+  Record& CaseDependent(long long asGiven, long long lowered);
   // Prints the line and ends the record.
   void Write();
 
