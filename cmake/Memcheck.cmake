@@ -9,6 +9,9 @@ set(CTEST_MEMORYCHECK_COMMAND_OPTIONS
     "--leak-check=full --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect --track-origins=yes --num-callers=30")
 set(CTEST_MEMORYCHECK_SUPPRESSIONS_FILE ${CMAKE_CURRENT_LIST_DIR}/valgrind.supp)
 
+# Valgrind answers CPUID with a processor of its own, not the one the operating system reports.
+set(ENV{GTEST_FILTER} "-LiveProcessor.AgreesWithTheOperatingSystem")
+
 # Reports of an earlier run must not be read as this run's.
 file(GLOB stale ${CTEST_BINARY_DIRECTORY}/Testing/Temporary/MemoryChecker.*.log)
 if(stale)
