@@ -15,6 +15,7 @@ struct PathComponents {
 };
 
 // Splits without copying and without any length limit: every component comes back whole.
+PathComponents SplitPathComponents(WideView path);
 PathComponents SplitPathComponents(const WCHAR* path);
 
 }  // namespace k7q

@@ -12,9 +12,8 @@ namespace k7q {
 using WideString = std::basic_string<WCHAR>;
 using WideView = std::basic_string_view<WCHAR>;
 
-inline WideString Utf8ToWide(std::string_view utf8) {
-  WideString wide;
-  wide.reserve(utf8.size());
+// Appends the UTF-16 form of `utf8` to `wide`; lets a caller reuse one buffer for many names.
+inline void AppendUtf8ToWide(std::string_view utf8, WideString& wide) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
   std::size_t i = 0;
   while (i < utf8.size()) {
@@ -43,6 +42,12 @@ inline WideString Utf8ToWide(std::string_view utf8) {
     }
     i += length;
   }
+}
+
+inline WideString Utf8ToWide(std::string_view utf8) {
+  WideString wide;
+  wide.reserve(utf8.size());
+  AppendUtf8ToWide(utf8, wide);
   return wide;
 }
 

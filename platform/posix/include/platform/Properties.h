@@ -3,6 +3,8 @@
 
 #include <K7QFramework/PlatformTypes.h>
 
+#include <cstddef>
+
 namespace k7q::platform {
 
 // Linux file names keep letter case apart: "/data/A" and "/data/a" are two entries.
@@ -10,5 +12,8 @@ inline constexpr bool kFileNamesIgnoreCase = false;
 
 // The separator of the paths the file system hands back.
 inline constexpr WCHAR kNativeSeparator = u'/';
+
+// The longest path the file search reaches: Linux paths of any length are opened in pieces.
+inline constexpr std::size_t kLongestPath = 1 << 20;
 
 }  // namespace k7q::platform

@@ -3,6 +3,8 @@
 
 #include <K7QFramework/PlatformTypes.h>
 
+#include <cstddef>
+
 namespace k7q::platform {
 
 // Windows file names ignore letter case.
@@ -10,5 +12,8 @@ inline constexpr bool kFileNamesIgnoreCase = true;
 
 // The separator of the paths the file system hands back.
 inline constexpr WCHAR kNativeSeparator = L'\\';
+
+// The longest path the file search reaches: the system's path limit.
+inline constexpr std::size_t kLongestPath = MAX_PATH - 1;
 
 }  // namespace k7q::platform

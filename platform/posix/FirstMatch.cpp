@@ -1,0 +1,41 @@
+// The first-match search on Linux: a literal last component is looked up by name, a wildcard
+// one by reading its directory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/DirectoryListing.h"
+#include "platform/FirstMatch.h"
+#include "platform/Wildcard.h"
+
+namespace k7q::platform {
+
+bool AnyEntryMatches(const WCHAR* path) {
+  const PatternParts parts = SplitPattern(path);
+  if (parts.name.empty()) {  // "dir\" names no entry, as on Windows
+    errno = ENOENT;
+    return false;
+  }
+  const int directory = OpenDirectory(parts.directory);
+  if (directory < 0) return false;
+  if (!HasWildcards(parts.name)) {
+    struct stat status;
+    const bool found = fstatat(directory, WideToUtf8(parts.name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    const int failure = errno;
+    close(directory);
+    errno = failure;
+    return found;
+  }
+  bool found = false;
+  WideString names;
+  const bool read = ReadDirectory(directory, parts.name, names, [&found](std::size_t, std::size_t, DWORD) {
+    found = true;
+    return false;
+  });
+  if (read && !found) errno = ENOENT;
+  return found;
+}
+
+}  // namespace k7q::platform

@@ -1,0 +1,23 @@
+// k7q exists PATH: whether a path (wildcards allowed in its last part) names an entry.
+#include "tools/k7q/Command.h"
+#include "tools/k7q/Text.h"
+
+namespace k7q::tool {
+namespace {
+
+int Exists(const Arguments& arguments) {
+  if (arguments.size() != 1) {
+    std::fprintf(stderr, "k7q exists: expects one path\n");
+    return kUsage;
+  }
+  const bool found = K7QCanOpenFile(ToCString(arguments[0])) != 0;
+  std::printf("%s\n", found ? "yes" : "no");
+  return found ? kSuccess : kFailure;
+}
+
+const CommandRegistration registered{
+    {"exists", "answer yes (exit 0) when an entry matches PATH, else no (exit 1); wildcards * and ?", "PATH",
+     Exists}};
+
+}  // namespace
+}  // namespace k7q::tool
