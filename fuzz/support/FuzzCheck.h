@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace k7q::fuzz {
 
@@ -25,5 +26,16 @@ inline CString WideText(const std::uint8_t* data, std::size_t size) {
 }
 
 inline bool IsSeparator(WCHAR c) { return c == '\\' || c == '/'; }
+
+// The text split at its line breaks: seeds hold one directory, path or name a line.
+inline std::vector<CString> Lines(const CString& text) {
+  std::vector<CString> lines;
+  const k7q::WideView all = text.View();
+  std::size_t start = 0;
+  for (std::size_t end; (end = all.find(WCHAR('\n'), start)) != k7q::WideView::npos; start = end + 1)
+    lines.emplace_back(all.substr(start, end - start));
+  lines.emplace_back(all.substr(start));
+  return lines;
+}
 
 }  // namespace k7q::fuzz
