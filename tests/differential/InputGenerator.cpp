@@ -60,6 +60,51 @@ WideString InputGenerator::Separator() {
   return kSeparators[Below(sizeof(kSeparators) / sizeof(kSeparators[0]))];
 }
 
+namespace {
+
+WCHAR OtherCase(WCHAR c) {
+  if (c >= 'a' && c <= 'z') return static_cast<WCHAR>(c - 0x20);
+  if (c >= 'A' && c <= 'Z') return static_cast<WCHAR>(c + 0x20);
+  return c;
+}
+
+}  // namespace
+
+std::vector<WideString> InputGenerator::DirectoriesAround(const WideString& directory) {
+  std::vector<WideString> list;
+  const std::size_t entries = Below(6);
+  for (std::size_t i = 0; i < entries; ++i) {
+    WideString entry;
+    switch (Below(6)) {
+      case 0: {  // an ancestor: cut at a separator
+        const std::size_t cut = directory.find_last_of(K7Q_TEXT("\\/"), Below(directory.size() + 1));
+        entry = directory.substr(0, cut == WideString::npos ? 0 : cut + Below(2));
+        break;
+      }
+      case 1:  // a descendant
+        entry = directory + Separator() + Component(1 + Below(8));
+        break;
+      case 2:  // a look-alike that only shares the first characters
+        entry = directory + Component(1 + Below(3));
+        break;
+      case 3:  // a stranger
+        entry = Path();
+        break;
+      default:  // the same directory, written another way
+        entry = directory;
+        break;
+    }
+    const bool recased = Chance(40);
+    for (WCHAR& c : entry) {
+      if ((c == '\\' || c == '/') && Chance(20)) c = c == '/' ? WCHAR('\\') : WCHAR('/');
+      if (recased && Chance(15)) c = OtherCase(c);
+    }
+    if (Chance(20)) entry += Separator();
+    list.push_back(entry);
+  }
+  return list;
+}
+
 GUID InputGenerator::Guid() {
   GUID guid{};
   const auto field = [this](std::uint64_t all) { return Chance(20) ? (Chance(50) ? 0 : all) : Next() & all; };

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace k7q::differential {
 
@@ -21,6 +22,9 @@ class InputGenerator {
   // A path of any shape: drive, UNC or device prefix, components of any length (past the
   // splitting limits too), both separators, periods, non-ASCII, surrogates, the odd terminator.
   WideString Path();
+  // A directory list around `directory`: its ancestors, descendants, look-alikes and strangers,
+  // in either separator, with or without the trailing one, some with letter case changed.
+  std::vector<WideString> DirectoriesAround(const WideString& directory);
   // Any 16-byte record, often with the all-zero and all-one fields.
   GUID Guid();
   // A text of any length, terminated, which may hold further terminators before its end.
