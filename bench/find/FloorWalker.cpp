@@ -1,4 +1,4 @@
-#include "bench/FloorWalker.h"
+#include "bench/find/FloorWalker.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

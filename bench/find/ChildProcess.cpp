@@ -1,4 +1,4 @@
-#include "bench/ChildProcess.h"
+#include "bench/find/ChildProcess.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,5 +1,5 @@
 // Replaces the global allocation functions with counting ones on top of malloc.
-#include "bench/HeapCounter.h"
+#include "bench/find/HeapCounter.h"
 
 #include <malloc.h>
 

@@ -1,4 +1,4 @@
-#include "bench/BenchTree.h"
+#include "bench/find/BenchTree.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchTree.h"
-#include "bench/ChildProcess.h"
-#include "bench/FloorWalker.h"
-#include "bench/HeapCounter.h"
+#include "bench/find/BenchTree.h"
+#include "bench/find/ChildProcess.h"
+#include "bench/find/FloorWalker.h"
+#include "bench/find/HeapCounter.h"
 
 namespace {
 

@@ -1,0 +1,19 @@
+#include "K7QCommon/settings/SettingsKeyPath.h"
+
+namespace k7q {
+
+CString BuildSettingsKeyPath(const WCHAR* level1, const WCHAR* level2, const WCHAR* level3) {
+  // A null first or second level adds nothing between its separators, which the registry
+  // reads as one separator.
+  CString path(K7Q_TEXT("SOFTWARE\\Zelmora\\"));
+  path += level1;
+  path += K7Q_TEXT('\\');
+  path += level2;
+  if (level3 != nullptr) {
+    path += K7Q_TEXT('\\');
+    path += level3;
+  }
+  return path;
+}
+
+}  // namespace k7q

@@ -1,0 +1,93 @@
+// The machine-wide settings: text and number values below the vendor key. Every call opens,
+// uses and closes its own key; reads open with write access too, so that a key this process
+// may not change reads as absent.
+#include <string>
+
+#include "K7QCommon.h"
+#include "K7QCommon/settings/SettingsKeyPath.h"
+#include "platform/Registry.h"
+
+namespace {
+
+namespace registry = k7q::platform;
+
+// Room for 127 characters and the terminator.
+constexpr DWORD kTextBufferBytes = 256;
+
+// The key one call holds, closed exactly once whichever way the call returns.
+class SettingsKey {
+ public:
+  SettingsKey(const WCHAR* level1, const WCHAR* level2, const WCHAR* level3, bool create) {
+    const CString path = k7q::BuildSettingsKeyPath(level1, level2, level3);
+    const LONG status = create ? registry::RegistryCreateKey(registry::kLocalMachine, path, 0, registry::kKeyReadWrite, &key_)
+                               : registry::RegistryOpenKey(registry::kLocalMachine, path, registry::kKeyReadWrite, &key_);
+    opened_ = status == registry::kRegistrySuccess;
+  }
+  SettingsKey(const SettingsKey&) = delete;
+  SettingsKey& operator=(const SettingsKey&) = delete;
+  ~SettingsKey() {
+    if (opened_) registry::RegistryCloseKey(key_);
+  }
+
+  bool Opened() const { return opened_; }
+  registry::RegistryKey Handle() const { return key_; }
+
+ private:
+  registry::RegistryKey key_{};
+  bool opened_ = false;
+};
+
+bool IsText(DWORD type) { return type == registry::kRegistryText || type == registry::kRegistryExpandableText; }
+
+}  // namespace
+
+int K7QGetRegString(const WCHAR* valueName, CString& value, const WCHAR* level1, const WCHAR* level2,
+                    const WCHAR* level3) {
+  const SettingsKey key(level1, level2, level3, false);
+  if (!key.Opened()) return 0;
+  WCHAR buffer[kTextBufferBytes / sizeof(WCHAR)];
+  DWORD type = 0;
+  DWORD size = kTextBufferBytes;
+  if (registry::RegistryQueryValue(key.Handle(), valueName, &type, reinterpret_cast<unsigned char*>(buffer), &size) !=
+          registry::kRegistrySuccess ||
+      !IsText(type))
+    return 0;
+  if (size == 0) {
+    buffer[0] = 0;
+  } else if (size % sizeof(WCHAR) != 0 || buffer[size / sizeof(WCHAR) - 1] != 0) {
+    return 0;  // not whole characters, or not terminated where the data ends
+  }
+  value.Format(K7Q_TEXT("%s"), static_cast<const WCHAR*>(buffer));  // expandable text stays as stored
+  return 1;
+}
+
+int K7QSetRegString(const WCHAR* valueName, const WCHAR* text, const WCHAR* level1, const WCHAR* level2,
+                    const WCHAR* level3) {
+  const SettingsKey key(level1, level2, level3, true);
+  if (!key.Opened() || text == nullptr) return 0;  // a null text still leaves the key created
+  const auto bytes = static_cast<DWORD>((std::char_traits<WCHAR>::length(text) + 1) * sizeof(WCHAR));
+  return registry::RegistrySetValue(key.Handle(), valueName, registry::kRegistryText,
+                                    reinterpret_cast<const unsigned char*>(text), bytes) == registry::kRegistrySuccess;
+}
+
+int K7QGetRegDWORD(const WCHAR* valueName, DWORD& value, const WCHAR* level1, const WCHAR* level2,
+                   const WCHAR* level3) {
+  value = 0;
+  const SettingsKey key(level1, level2, level3, false);
+  if (!key.Opened()) return 0;
+  DWORD type = 0;
+  DWORD size = sizeof(DWORD);
+  const LONG status =
+      registry::RegistryQueryValue(key.Handle(), valueName, &type, reinterpret_cast<unsigned char*>(&value), &size);
+  return status == registry::kRegistrySuccess && type == registry::kRegistryNumber;
+}
+
+int K7QSetRegDWORD(const WCHAR* valueName, DWORD value, const WCHAR* level1, const WCHAR* level2,
+                   const WCHAR* level3) {
+  const SettingsKey key(level1, level2, level3, true);
+  if (!key.Opened()) return 0;
+  // The number's bytes as they lie in memory: little-endian on both targets.
+  return registry::RegistrySetValue(key.Handle(), valueName, registry::kRegistryNumber,
+                                    reinterpret_cast<const unsigned char*>(&value), sizeof(value)) ==
+         registry::kRegistrySuccess;
+}

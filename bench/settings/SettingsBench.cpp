@@ -1,0 +1,40 @@
+// Read and write calls per second through the four settings functions, beside the target's floor.
+// Usage: settings_bench [SECONDS per operation, default 1]
+#include <K7QCommon.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bench/settings/SettingsBench.h"
+
+int main(int argc, char** argv) {
+  using namespace k7q::bench;
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
+  UseBenchmarkStore();
+  const WCHAR* const level1 = K7Q_TEXT("Bench");
+  const WCHAR* const level2 = K7Q_TEXT("Settings");
+  if (K7QSetRegString(K7Q_TEXT("Text"), K7Q_TEXT("a setting of ordinary length"), level1, level2, nullptr) != 1 ||
+      K7QSetRegDWORD(K7Q_TEXT("Number"), 42, level1, level2, nullptr) != 1) {
+    std::fprintf(stderr, "settings_bench: cannot write the store\n");
+    return 1;
+  }
+
+  const WCHAR* const kTexts[] = {K7Q_TEXT("a setting of ordinary length"), K7Q_TEXT("another setting, as long")};
+  CString text;
+  DWORD number = 0;
+  DWORD counter = 0;
+  std::vector<Measurement> rows = {
+      {"K7QGetRegString", CallsPerSecond([&] { K7QGetRegString(K7Q_TEXT("Text"), text, level1, level2, nullptr); }, seconds)},
+      {"K7QGetRegDWORD", CallsPerSecond([&] { K7QGetRegDWORD(K7Q_TEXT("Number"), number, level1, level2, nullptr); }, seconds)},
+      // Every write changes the value: a store may skip a write that leaves its bytes as they were.
+      {"K7QSetRegString",
+       CallsPerSecond([&] { K7QSetRegString(K7Q_TEXT("Text"), kTexts[++counter % 2], level1, level2, nullptr); }, seconds)},
+      {"K7QSetRegDWORD", CallsPerSecond([&] { K7QSetRegDWORD(K7Q_TEXT("Number"), ++counter, level1, level2, nullptr); }, seconds)},
+  };
+  for (Measurement& floor : MeasureFloor(seconds)) rows.push_back(floor);
+
+  std::printf("%-34s %14s %12s\n", "operation", "calls/s", "us/call");
+  for (const Measurement& row : rows)
+    std::printf("%-34s %14.0f %12.3f\n", row.operation.c_str(), row.callsPerSecond, 1e6 / row.callsPerSecond);
+  return 0;
+}

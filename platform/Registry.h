@@ -1,0 +1,58 @@
+// The registry service the settings family calls. The functions keep the contracts and return
+// codes of the Windows registry functions of the same purpose: on Windows they are those
+// functions; on Linux they keep HKEY_LOCAL_MACHINE in a database file of our own.
+#pragma once
+
+#include <K7QFramework/PlatformTypes.h>
+
+#include <cstdint>
+
+namespace k7q::platform {
+
+// An open key, as opaque as the system's key handle.
+enum class RegistryKey : std::uintptr_t {};
+
+// HKEY_LOCAL_MACHINE: the handle value 0x80000002, sign-extended as 64-bit Windows has it.
+inline constexpr RegistryKey kLocalMachine =
+    static_cast<RegistryKey>(static_cast<std::uintptr_t>(static_cast<std::intptr_t>(INT32_MIN + 2)));
+
+// Return codes (the system's error numbers).
+inline constexpr LONG kRegistrySuccess = 0;
+inline constexpr LONG kRegistryFileNotFound = 2;
+inline constexpr LONG kRegistryAccessDenied = 5;
+inline constexpr LONG kRegistryInvalidHandle = 6;
+inline constexpr LONG kRegistryInvalidParameter = 87;
+inline constexpr LONG kRegistryBadPathname = 161;
+inline constexpr LONG kRegistryMoreData = 234;
+inline constexpr LONG kRegistryNoAccess = 998;
+inline constexpr LONG kRegistryBadDatabase = 1009;
+inline constexpr LONG kRegistryIoFailed = 1016;
+
+// Value types.
+inline constexpr DWORD kRegistryText = 1;            // REG_SZ
+inline constexpr DWORD kRegistryExpandableText = 2;  // REG_EXPAND_SZ
+inline constexpr DWORD kRegistryBinary = 3;          // REG_BINARY
+inline constexpr DWORD kRegistryNumber = 4;          // REG_DWORD
+
+// Access rights.
+inline constexpr DWORD kKeyQueryValue = 0x0001;
+inline constexpr DWORD kKeySetValue = 0x0002;
+inline constexpr DWORD kKeyCreateSubKey = 0x0004;
+inline constexpr DWORD kKeyRead = 0x20019;
+inline constexpr DWORD kKeyWrite = 0x20006;
+inline constexpr DWORD kKeyReadWrite = kKeyRead | kKeyWrite;  // 0x2001F
+
+// RegOpenKeyExW: opens an existing key below `parent` (a null or empty `subKey` names `parent`).
+LONG RegistryOpenKey(RegistryKey parent, const WCHAR* subKey, DWORD access, RegistryKey* result);
+// RegCreateKeyExW with no class and default security: opens the key, creating every missing
+// key of the path first. `options` 0 makes the keys non-volatile.
+LONG RegistryCreateKey(RegistryKey parent, const WCHAR* subKey, DWORD options, DWORD access, RegistryKey* result);
+// RegQueryValueExW: `size` gives the buffer's size and receives the value's; a null `data`
+// asks for the size only; a buffer too small gets kRegistryMoreData and is left alone.
+LONG RegistryQueryValue(RegistryKey key, const WCHAR* valueName, DWORD* type, unsigned char* data, DWORD* size);
+// RegSetValueExW: a null or empty name is the key's default value.
+LONG RegistrySetValue(RegistryKey key, const WCHAR* valueName, DWORD type, const unsigned char* data, DWORD size);
+// RegCloseKey.
+LONG RegistryCloseKey(RegistryKey key);
+
+}  // namespace k7q::platform

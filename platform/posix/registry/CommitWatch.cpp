@@ -1,0 +1,38 @@
+#include "platform/posix/registry/CommitWatch.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace k7q::platform::registry {
+namespace {
+
+constexpr int kWalIndexRegionBytes = 32768;
+constexpr std::size_t kIsInitialised = 12;  // offset of the header's "initialised" flag
+
+}  // namespace
+
+void CommitWatch::Watch(sqlite3* db) {
+  index_ = nullptr;
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+      file->pMethods == nullptr || file->pMethods->iVersion < 2 || file->pMethods->xShmMap == nullptr)
+    return;
+  volatile void* region = nullptr;
+  // Region 0 is mapped already and stays mapped while the connection is open; nothing is extended.
+  if (file->pMethods->xShmMap(file, 0, kWalIndexRegionBytes, 0, &region) == SQLITE_OK && region != nullptr)
+    index_ = static_cast<const volatile unsigned char*>(region);
+}
+
+bool CommitWatch::Read(Header& header) const {
+  if (index_ == nullptr) return false;
+  // The order SQLite's readers use: the first copy, a barrier, then the second, which a writer
+  // fills first.
+  for (std::size_t i = 0; i < header.size(); ++i) header[i] = index_[i];
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  for (std::size_t i = 0; i < header.size(); ++i)
+    if (index_[header.size() + i] != header[i]) return false;
+  return header[kIsInitialised] != 0;
+}
+
+}  // namespace k7q::platform::registry

@@ -1,0 +1,29 @@
+// Tells whether any process has committed to a WAL-mode SQLite database since an earlier look,
+// without a transaction: every commit rewrites the wal-index header at the start of the shared
+// memory all connections map, in two copies written one after the other.
+#pragma once
+
+#include <array>
+
+struct sqlite3;
+
+namespace k7q::platform::registry {
+
+class CommitWatch {
+ public:
+  using Header = std::array<unsigned char, 48>;
+
+  // Watches the main database of `db`, open in WAL mode and past its first transaction; watches
+  // nothing when the connection has no shared wal-index mapped.
+  void Watch(sqlite3* db);
+  void Stop() { index_ = nullptr; }
+  // The header as it stands; false while a writer is between its two copies, or when nothing is watched.
+  bool Read(Header& header) const;
+
+ private:
+  // The connection's own mapping: a descriptor of ours on the file would, once closed, drop the
+  // process's locks on it.
+  const volatile unsigned char* index_ = nullptr;
+};
+
+}  // namespace k7q::platform::registry

@@ -1,0 +1,39 @@
+// The registry service on Windows: the system's own registry functions.
+#include "platform/Registry.h"
+
+namespace k7q::platform {
+namespace {
+
+HKEY Handle(RegistryKey key) { return reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(key)); }
+RegistryKey KeyOf(HKEY handle) { return static_cast<RegistryKey>(reinterpret_cast<std::uintptr_t>(handle)); }
+
+}  // namespace
+
+LONG RegistryOpenKey(RegistryKey parent, const WCHAR* subKey, DWORD access, RegistryKey* result) {
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  HKEY opened = nullptr;
+  const LONG status = RegOpenKeyExW(Handle(parent), subKey, 0, access, &opened);
+  if (status == ERROR_SUCCESS) *result = KeyOf(opened);
+  return status;
+}
+
+LONG RegistryCreateKey(RegistryKey parent, const WCHAR* subKey, DWORD options, DWORD access, RegistryKey* result) {
+  // Checked here because the system writes through a null result before it looks.
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  HKEY opened = nullptr;
+  const LONG status = RegCreateKeyExW(Handle(parent), subKey, 0, nullptr, options, access, nullptr, &opened, nullptr);
+  if (status == ERROR_SUCCESS) *result = KeyOf(opened);
+  return status;
+}
+
+LONG RegistryQueryValue(RegistryKey key, const WCHAR* valueName, DWORD* type, unsigned char* data, DWORD* size) {
+  return RegQueryValueExW(Handle(key), valueName, nullptr, type, data, size);
+}
+
+LONG RegistrySetValue(RegistryKey key, const WCHAR* valueName, DWORD type, const unsigned char* data, DWORD size) {
+  return RegSetValueExW(Handle(key), valueName, 0, type, data, size);
+}
+
+LONG RegistryCloseKey(RegistryKey key) { return RegCloseKey(Handle(key)); }
+
+}  // namespace k7q::platform

@@ -1,0 +1,416 @@
+// The Linux store under the conditions that need several processes, killed processes, another
+// user or a broken file. Each test works on a store file of its own.
+#include <gtest/gtest.h>
+
+#include <K7QCommon.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Registry.h"
+#include "tests/support/WideText.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace reg = k7q::platform;
+
+// A directory of the test's own, open to every user, whose store the library uses while it lives.
+class StoreDirectory {
+ public:
+  StoreDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "k7q-store-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+    chmod(path_.c_str(), 0755);
+    Use(store());
+  }
+  ~StoreDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  fs::path path() const { return path_; }
+  fs::path store() const { return path_ / "registry.db"; }
+  static void Use(const fs::path& store) { setenv("K7QCOMMON_REGISTRY", store.c_str(), 1); }
+
+ private:
+  fs::path path_;
+};
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs `body` in a child process and answers its exit status (-1 when it did not exit).
+int InChild(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string IntegrityOf(const fs::path& store) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    result = sqlite3_step(check) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "failed";
+    sqlite3_finalize(check);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+// Writes unique values until killed; a value is logged only after its write returned 1.
+[[noreturn]] void WriteUntilKilled(int writer, int round, const fs::path& log) {
+  const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  for (int sequence = 0;; ++sequence) {
+    const std::string name = "w" + std::to_string(writer) + "r" + std::to_string(round) + "s" + std::to_string(sequence);
+    const bool asText = sequence % 2 == 0;
+    const auto number = static_cast<DWORD>(sequence * 7 + writer);
+    const int written = asText ? K7QSetRegString(Wide(name), Wide(name + "-text"), K7Q_TEXT("Crash"), K7Q_TEXT("Values"), nullptr)
+                               : K7QSetRegDWORD(Wide(name), number, K7Q_TEXT("Crash"), K7Q_TEXT("Values"), nullptr);
+    if (written != 1) _exit(3);
+    const std::string line = name + (asText ? " T\n" : " D " + std::to_string(number) + "\n");
+    if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
+  }
+}
+
+TEST(StoreCrash, EveryWriteThatReturnedSurvivesKilledWriters) {
+  const StoreDirectory directory;
+  constexpr int kWriters = 4;
+  constexpr int kRounds = 30;
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<int> delay(1, 60);
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<pid_t> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+      const pid_t child = fork();
+      if (child == 0) WriteUntilKilled(writer, round, directory.path() / ("log" + std::to_string(writer)));
+      writers.push_back(child);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
+    for (const pid_t writer : writers) {
+      std::this_thread::sleep_for(std::chrono::microseconds(delay(random) * 50));
+      kill(writer, SIGKILL);
+    }
+    for (const pid_t writer : writers) {
+      int status = 0;
+      waitpid(writer, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "a writer stopped by itself (status " << WEXITSTATUS(status) << "): a call failed";
+    }
+  }
+
+  ASSERT_EQ(IntegrityOf(directory.store()), "ok");
+  int checked = 0;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    std::istringstream log(Bytes(directory.path() / ("log" + std::to_string(writer))));
+    std::string name, kind;
+    while (log >> name >> kind) {
+      if (kind == "T") {
+        CString text;
+        ASSERT_EQ(K7QGetRegString(Wide(name), text, K7Q_TEXT("Crash"), K7Q_TEXT("Values"), nullptr), 1) << name;
+        EXPECT_EQ(Narrow(text), name + "-text");
+      } else {
+        DWORD expected = 0, number = 0;
+        log >> expected;
+        ASSERT_EQ(K7QGetRegDWORD(Wide(name), number, K7Q_TEXT("Crash"), K7Q_TEXT("Values"), nullptr), 1) << name;
+        EXPECT_EQ(number, expected);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, kRounds);  // the writers got their writes in, not only their starts
+}
+
+TEST(StoreConcurrency, ProcessesAndThreadsLoseNoWriteAndWaitOutContention) {
+  const StoreDirectory directory;
+  constexpr int kProcesses = 8;
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 24;
+  constexpr int kShared = 4;
+  const auto sharedName = [](int i) { return Wide("shared" + std::to_string(i % kShared)); };
+  const auto group = [](int i) { return Wide("Group" + std::to_string(i % kShared)); };
+  const auto mark = [](int process, int thread, int i) {
+    return std::to_string(process) + "-" + std::to_string(thread) + "-" + std::to_string(i);
+  };
+
+  std::vector<pid_t> children;
+  for (int process = 0; process < kProcesses; ++process) {
+    const pid_t child = fork();
+    if (child == 0) {
+      std::atomic<int> failures{0};
+      std::vector<std::thread> threads;
+      for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&, thread] {
+          const CString own = Wide("p" + std::to_string(process) + "t" + std::to_string(thread));
+          for (int i = 0; i < kRounds; ++i) {
+            DWORD read = 0;
+            if (K7QSetRegDWORD(own, static_cast<DWORD>(i), K7Q_TEXT("Concurrency"), K7Q_TEXT("Own"), nullptr) != 1 ||
+                K7QGetRegDWORD(own, read, K7Q_TEXT("Concurrency"), K7Q_TEXT("Own"), nullptr) != 1 ||
+                read != static_cast<DWORD>(i))
+              ++failures;
+            // Shared names below keys that every process creates at once.
+            if (K7QSetRegString(sharedName(i), Wide(mark(process, thread, i)), K7Q_TEXT("Concurrency"),
+                                K7Q_TEXT("Shared"), group(i)) != 1)
+              ++failures;
+            CString other;
+            K7QGetRegString(sharedName(i + 1), other, K7Q_TEXT("Concurrency"), K7Q_TEXT("Shared"), group(i + 1));
+          }
+        });
+      }
+      for (std::thread& thread : threads) thread.join();
+      _exit(failures.load() == 0 ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a call failed or read back another value";
+  }
+
+  for (int process = 0; process < kProcesses; ++process) {
+    for (int thread = 0; thread < kThreads; ++thread) {
+      DWORD read = 0;
+      const CString own = Wide("p" + std::to_string(process) + "t" + std::to_string(thread));
+      ASSERT_EQ(K7QGetRegDWORD(own, read, K7Q_TEXT("Concurrency"), K7Q_TEXT("Own"), nullptr), 1);
+      EXPECT_EQ(read, static_cast<DWORD>(kRounds - 1));
+    }
+  }
+  // Each writer's last write to a shared name supersedes its earlier ones, so the stored value
+  // must be the last write of some writer.
+  for (int k = 0; k < kShared; ++k) {
+    const int last = kRounds - kShared + k;
+    std::set<std::string> finals;
+    for (int process = 0; process < kProcesses; ++process)
+      for (int thread = 0; thread < kThreads; ++thread) finals.insert(mark(process, thread, last));
+    CString value;
+    ASSERT_EQ(K7QGetRegString(sharedName(k), value, K7Q_TEXT("Concurrency"), K7Q_TEXT("Shared"), group(k)), 1);
+    EXPECT_EQ(finals.count(Narrow(value)), 1u) << Narrow(value);
+  }
+  EXPECT_EQ(IntegrityOf(directory.store()), "ok");
+}
+
+TEST(StoreConcurrency, AReaderSeesAnotherProcesssWriteOnItsNextCall) {
+  const StoreDirectory directory;
+  constexpr int kTurns = 300;
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Turn"), 0, K7Q_TEXT("Concurrency"), K7Q_TEXT("Turns"), nullptr), 1);
+  int toWriter[2], toReader[2];
+  ASSERT_EQ(pipe(toWriter), 0);
+  ASSERT_EQ(pipe(toReader), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    // Only the reader keeps the other ends, so that its end is this process's end of input.
+    close(toWriter[1]);
+    close(toReader[0]);
+    char go = 0;
+    for (int turn = 1; turn <= kTurns && read(toWriter[0], &go, 1) == 1; ++turn) {
+      if (K7QSetRegDWORD(K7Q_TEXT("Turn"), static_cast<DWORD>(turn), K7Q_TEXT("Concurrency"), K7Q_TEXT("Turns"),
+                         nullptr) != 1)
+        _exit(1);
+      if (write(toReader[1], &go, 1) != 1) _exit(2);
+    }
+    _exit(0);
+  }
+  close(toWriter[0]);
+  close(toReader[1]);
+  for (int turn = 1; turn <= kTurns; ++turn) {
+    DWORD seen = 0;
+    // Read twice, so that the second read may be answered from what the first one saw.
+    for (int again = 0; again < 2; ++again) {
+      ASSERT_EQ(K7QGetRegDWORD(K7Q_TEXT("Turn"), seen, K7Q_TEXT("Concurrency"), K7Q_TEXT("Turns"), nullptr), 1);
+      ASSERT_EQ(seen, static_cast<DWORD>(turn - 1));
+    }
+    char go = 'w';
+    ASSERT_EQ(write(toWriter[1], &go, 1), 1);
+    ASSERT_EQ(read(toReader[0], &go, 1), 1);
+  }
+  int status = 0;
+  waitpid(writer, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  DWORD last = 0;
+  EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Turn"), last, K7Q_TEXT("Concurrency"), K7Q_TEXT("Turns"), nullptr), 1);
+  EXPECT_EQ(last, static_cast<DWORD>(kTurns));
+  close(toWriter[1]);
+  close(toReader[0]);
+}
+
+// The checks a user without write permission runs; answers how many failed.
+int ChecksWithoutWritePermission() {
+  if (geteuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+      return 100;
+  }
+  int failed = 0;
+  CString text(K7Q_TEXT("kept"));
+  DWORD number = 9;
+  failed += K7QGetRegString(K7Q_TEXT("Name"), text, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr) != 0;
+  failed += Narrow(text) != "kept";
+  failed += K7QGetRegDWORD(K7Q_TEXT("Number"), number, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr) != 0;
+  failed += number != 0;
+  failed += K7QSetRegString(K7Q_TEXT("Name"), K7Q_TEXT("changed"), K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr) != 0;
+  failed += K7QSetRegDWORD(K7Q_TEXT("Number"), 2, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr) != 0;
+  // The value itself is readable: only the write access the functions ask for is refused.
+  reg::RegistryKey key{};
+  const WCHAR* path = K7Q_TEXT("SOFTWARE\\Zelmora\\ReadOnly\\Store");
+  failed += reg::RegistryOpenKey(reg::kLocalMachine, path, reg::kKeyReadWrite, &key) != reg::kRegistryAccessDenied;
+  if (reg::RegistryOpenKey(reg::kLocalMachine, path, reg::kKeyRead, &key) == reg::kRegistrySuccess) {
+    DWORD stored = 0, size = sizeof stored;
+    failed += reg::RegistryQueryValue(key, K7Q_TEXT("Number"), nullptr, reinterpret_cast<unsigned char*>(&stored), &size) !=
+              reg::kRegistrySuccess;
+    failed += stored != 1;
+    reg::RegistryCloseKey(key);
+  } else {
+    ++failed;
+  }
+  return failed;
+}
+
+TEST(StoreAccess, WithoutWritePermissionReadsAndWritesReturnZero) {
+  const StoreDirectory directory;
+  ASSERT_EQ(K7QSetRegString(K7Q_TEXT("Name"), K7Q_TEXT("stored"), K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr), 1);
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 1, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr), 1);
+  const std::string before = Bytes(directory.store());
+
+  struct {
+    const char* what;
+    mode_t file;
+    mode_t folder;
+  } const cases[] = {{"file and folder read-only", 0644, 0755}, {"folder read-only", 0666, 0755}};
+  for (const auto& c : cases) {
+    chmod(directory.store().c_str(), c.file);
+    chmod(directory.path().c_str(), c.folder);
+    EXPECT_EQ(InChild(ChecksWithoutWritePermission), 0) << c.what;
+  }
+  EXPECT_EQ(Bytes(directory.store()), before);
+  CString text;
+  EXPECT_EQ(K7QGetRegString(K7Q_TEXT("Name"), text, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr), 1);
+  EXPECT_EQ(Narrow(text), "stored");
+}
+
+// Fills every page after the first with garbage, keeping the header: a store damaged inside.
+void DamagePagesAfterTheFirst(const fs::path& store) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  std::string bytes = Bytes(store);
+  ASSERT_GT(bytes.size(), 4096u);
+  for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ (i * 31));
+  std::ofstream(store, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(StoreDamage, ABrokenOrForeignFileFailsEveryCallAndStaysAsItWas) {
+  const StoreDirectory directory;
+  const fs::path garbage = directory.path() / "garbage.db";
+  const fs::path foreign = directory.path() / "foreign.db";
+  const fs::path damaged = directory.path() / "damaged.db";
+  {
+    std::string noise(8192, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 131 + 7);
+    std::ofstream(garbage, std::ios::binary) << noise;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('mine')", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    StoreDirectory::Use(damaged);
+    for (int i = 0; i < 200; ++i)
+      ASSERT_EQ(K7QSetRegDWORD(Wide("n" + std::to_string(i)), 1, K7Q_TEXT("Damage"), K7Q_TEXT("Values"), nullptr), 1);
+    StoreDirectory::Use(directory.store());  // lets go of the damaged file's connection
+    ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("n"), 1, K7Q_TEXT("Damage"), K7Q_TEXT("Values"), nullptr), 1);
+    DamagePagesAfterTheFirst(damaged);
+  }
+  for (const fs::path& file : {garbage, foreign, damaged}) {
+    const std::string before = Bytes(file);
+    StoreDirectory::Use(file);
+    CString text(K7Q_TEXT("kept"));
+    DWORD number = 9;
+    EXPECT_EQ(K7QSetRegDWORD(K7Q_TEXT("n0"), 2, K7Q_TEXT("Damage"), K7Q_TEXT("Values"), nullptr), 0) << file;
+    EXPECT_EQ(K7QSetRegString(K7Q_TEXT("t"), K7Q_TEXT("x"), K7Q_TEXT("Damage"), K7Q_TEXT("New"), nullptr), 0) << file;
+    EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("n0"), number, K7Q_TEXT("Damage"), K7Q_TEXT("Values"), nullptr), 0) << file;
+    EXPECT_EQ(K7QGetRegString(K7Q_TEXT("t"), text, K7Q_TEXT("Damage"), K7Q_TEXT("New"), nullptr), 0) << file;
+    EXPECT_EQ(Narrow(text), "kept");
+    EXPECT_EQ(Bytes(file), before) << file;
+  }
+}
+
+TEST(StoreLocation, TheFirstWriteMakesTheFolderAndTheFile) {
+  const StoreDirectory directory;
+  const fs::path nested = directory.path() / "machine" / "k7q" / "registry.db";
+  StoreDirectory::Use(nested);
+  CString text;
+  EXPECT_EQ(K7QGetRegString(K7Q_TEXT("Name"), text, K7Q_TEXT("Where"), K7Q_TEXT("Now"), nullptr), 0);
+  EXPECT_FALSE(fs::exists(directory.path() / "machine"));
+  EXPECT_EQ(K7QSetRegString(K7Q_TEXT("Name"), K7Q_TEXT("here"), K7Q_TEXT("Where"), K7Q_TEXT("Now"), nullptr), 1);
+  EXPECT_TRUE(fs::exists(nested));
+}
+
+TEST(StoreText, TextStoredWithoutItsTerminatorFailsToRead) {
+  const StoreDirectory directory;
+  ASSERT_EQ(K7QSetRegString(K7Q_TEXT("Whole"), K7Q_TEXT("ab"), K7Q_TEXT("Text"), K7Q_TEXT("Forms"), nullptr), 1);
+  reg::RegistryKey key{};
+  ASSERT_EQ(reg::RegistryOpenKey(reg::kLocalMachine, K7Q_TEXT("SOFTWARE\\Zelmora\\Text\\Forms"), reg::kKeyReadWrite, &key),
+            reg::kRegistrySuccess);
+  // This store hands back the bytes as they were stored; it adds no terminator.
+  EXPECT_EQ(reg::RegistrySetValue(key, K7Q_TEXT("Cut"), reg::kRegistryText,
+                                  reinterpret_cast<const unsigned char*>(K7Q_TEXT("ab")), 2 * sizeof(WCHAR)),
+            reg::kRegistrySuccess);
+  reg::RegistryCloseKey(key);
+  CString text(K7Q_TEXT("kept"));
+  EXPECT_EQ(K7QGetRegString(K7Q_TEXT("Cut"), text, K7Q_TEXT("Text"), K7Q_TEXT("Forms"), nullptr), 0);
+  EXPECT_EQ(Narrow(text), "kept");
+}
+
+// The names as the store holds them, read past the registry functions, which do not show them.
+std::set<std::string> StoredNames(const fs::path& store, const char* sql) {
+  std::set<std::string> names;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* text = static_cast<const WCHAR*>(sqlite3_column_blob(statement, 0));
+    names.insert(Narrow(CString(text, sqlite3_column_bytes(statement, 0) / static_cast<int>(sizeof(WCHAR)))));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return names;
+}
+
+TEST(StoreNames, KeysAndValuesKeepTheSpellingTheyWereCreatedWith) {
+  const StoreDirectory directory;
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("MixedName"), 1, K7Q_TEXT("Spelled"), K7Q_TEXT("Once"), nullptr), 1);
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("MIXEDNAME"), 2, K7Q_TEXT("SPELLED"), K7Q_TEXT("ONCE"), nullptr), 1);
+  EXPECT_EQ(StoredNames(directory.store(), "SELECT name FROM registry_values"), std::set<std::string>{"MixedName"});
+  EXPECT_EQ(StoredNames(directory.store(), "SELECT name FROM registry_keys"),
+            (std::set<std::string>{"SOFTWARE", "Zelmora", "Spelled", "Once"}));
+  DWORD number = 0;
+  EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("mixedname"), number, K7Q_TEXT("spelled"), K7Q_TEXT("once"), nullptr), 1);
+  EXPECT_EQ(number, 2u);
+}
+
+}  // namespace
