@@ -114,7 +114,8 @@ RegistryStore::~RegistryStore() { Disconnect(); }
 
 LONG RegistryStore::Connect(bool create) {
   const std::string path = StorePath();
-  if (db_ != nullptr && owner_ == Forks() && path == path_) return create && !writable_ ? kRegistryAccessDenied : kRegistrySuccess;
+  if (db_ != nullptr && owner_ == Forks() && path == path_ && IsStillTheFile(path))
+    return create && !writable_ ? kRegistryAccessDenied : kRegistrySuccess;
 
   Disconnect();
   const std::string directory = DirectoryOf(path);
@@ -140,10 +141,23 @@ LONG RegistryStore::Connect(bool create) {
     Disconnect();
     return status;
   }
+  if (stat(path.c_str(), &info) != 0) {
+    Disconnect();
+    return errno == ENOENT ? kRegistryFileNotFound : kRegistryIoFailed;
+  }
   path_ = path;
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
   writable_ = writable;
   if (JournalIsWal()) commits_.Watch(db_);
   return create && !writable ? kRegistryAccessDenied : kRegistrySuccess;
+}
+
+// The connection outlives the calls, but the file at the path may not: through a connection to a
+// file deleted or replaced since, writes would be lost to every other process and reads stale.
+bool RegistryStore::IsStillTheFile(const std::string& path) const {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
 }
 
 void RegistryStore::Disconnect() {

@@ -59,10 +59,14 @@ class RegistryStore {
   LONG FindChild(KeyId parent, const Name& name, KeyId* id);
   LONG Execute(const char* sql);
   bool JournalIsWal();
+  bool IsStillTheFile(const std::string& path) const;
   static std::u16string CacheKey(KeyId parent, const std::vector<Name>& path, std::size_t count);
 
   sqlite3* db_ = nullptr;
   std::string path_;
+  // The file the connection was made to, so that one deleted or replaced since is noticed.
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
   unsigned owner_ = 0;  // the fork count when db_ was opened; a forked child must not touch it
   bool writable_ = false;
   std::uint64_t generation_ = 0;
