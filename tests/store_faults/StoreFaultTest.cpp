@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -255,22 +256,52 @@ TEST(StoreFileReplacedWhileOpen, CallsUseTheFileNowThere) {
   EXPECT_EQ(seen.at("later"), written == 1 ? "written to the replacement" : "-");
 }
 
-TEST(StoreFileReplacedWhileOpen, ByAFileThatIsNoDatabaseFailsAndLeavesItAlone) {
-  const TempDirectory folder;
-  const ScopedStore store(folder.path() / "registry.db");
-  ASSERT_EQ(Set("Replaced", "name", "old"), 1);
-  ASSERT_EQ(Get("Replaced", "name"), "old");
-  const std::string bytes(20000, 'x');
-  std::ofstream(folder.path() / "other", std::ios::binary) << bytes;
-  RemoveStoreFiles(store.file());
-  fs::rename(folder.path() / "other", store.file());
-
+// Every call on the store answers 0 and the file keeps every byte.
+void ExpectRefusedAndUntouched(const fs::path& store, const std::string& bytes) {
   EXPECT_EQ(Get("Replaced", "name"), "-");
   EXPECT_EQ(Set("Replaced", "name", "new"), 0);
   DWORD number = 7;
   EXPECT_EQ(K7QGetRegDWORD(Wide("n"), number, Wide(kLevel1), Wide("Replaced"), nullptr), 0);
   EXPECT_EQ(K7QSetRegDWORD(Wide("n"), 1, Wide(kLevel1), Wide("Replaced"), nullptr), 0);
-  EXPECT_EQ(ReadBytes(store.file()), bytes);
+  EXPECT_EQ(ReadBytes(store), bytes);
+}
+
+TEST(StoreFileReplacedWhileOpen, ByAFileThatIsNoDatabaseFailsAndLeavesItAlone) {
+  // Shorter than a database page too, which SQLite would take for an empty database.
+  for (const std::size_t size : {std::size_t{1}, std::size_t{100}, std::size_t{4095}, std::size_t{20000}}) {
+    const TempDirectory folder;
+    const ScopedStore store(folder.path() / "registry.db");
+    ASSERT_EQ(Set("Replaced", "name", "old"), 1);
+    ASSERT_EQ(Get("Replaced", "name"), "old");
+    const std::string bytes(size, 'x');
+    std::ofstream(folder.path() / "other", std::ios::binary) << bytes;
+    ReplaceStore(folder.path() / "other", store.file());
+    SCOPED_TRACE(std::to_string(size) + " bytes");
+    ExpectRefusedAndUntouched(store.file(), bytes);
+  }
+}
+
+// A database with no tables and a page that nothing uses: empty to look at, damaged to check.
+std::string DamagedEmptyDatabase(const fs::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE t(x); DROP TABLE t;", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  std::string bytes = ReadBytes(file);
+  std::fill(bytes.begin() + 32, bytes.begin() + 40, '\0');  // the free page leaves the free list
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  return bytes;
+}
+
+TEST(StoreFileReplacedWhileOpen, ByADamagedDatabaseThatLooksEmptyFailsAndLeavesItAlone) {
+  const TempDirectory folder;
+  const ScopedStore store(folder.path() / "registry.db");
+  ASSERT_EQ(Set("Replaced", "name", "old"), 1);
+  ASSERT_EQ(Get("Replaced", "name"), "old");
+  const std::string bytes = DamagedEmptyDatabase(folder.path() / "other");
+  ASSERT_NE(IntegrityCheck(folder.path() / "other"), "ok");
+  ReplaceStore(folder.path() / "other", store.file());
+  ExpectRefusedAndUntouched(store.file(), bytes);
 }
 
 TEST(StoreDirectoryRemovedWhileOpen, CallsAnswerTruthfully) {

@@ -69,6 +69,18 @@ bool MakeDirectories(const std::string& directory) {
   return mkdir(directory.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
+// SQLite takes a file shorter than one page for an empty database and would write a new one over
+// it; a file that does not begin with a database header is somebody else's.
+bool BeginsLikeADatabase(const std::string& path) {
+  static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return true;  // unreadable: opening the database reports it
+  char start[sizeof kHeader] = {};
+  const ssize_t got = read(file, start, sizeof start);
+  close(file);
+  return got == static_cast<ssize_t>(sizeof start) && std::memcmp(start, kHeader, sizeof kHeader) == 0;
+}
+
 // An empty name is an empty blob, never NULL (which a null pointer would bind).
 void BindName(sqlite3_stmt* statement, int index, WideView name) {
   static constexpr WCHAR kEmpty[] = {0};
@@ -128,6 +140,7 @@ LONG RegistryStore::Connect(bool create) {
   const bool exists = stat(path.c_str(), &info) == 0;
   const bool writable = MayCreateIn(directory) && (!exists || MayWrite(path));
   if (!exists && !writable) return kRegistryAccessDenied;
+  if (exists && info.st_size > 0 && !BeginsLikeADatabase(path)) return kRegistryBadDatabase;
 
   LONG status = Open(path, writable);
   Content content = Content::kForeign;
@@ -202,17 +215,20 @@ LONG RegistryStore::Examine(Content* content) {
   const int objects = code == SQLITE_ROW ? sqlite3_column_int(statement, 1) : 0;
   sqlite3_finalize(statement);
   if (code != SQLITE_ROW) return FromSqlite(code);
-  if (id != kApplicationId) {
-    *content = id == 0 && objects == 0 ? Content::kEmpty : Content::kForeign;
+  const bool empty = id == 0 && objects == 0;
+  if (id != kApplicationId && !empty) {
+    *content = Content::kForeign;
     return kRegistrySuccess;
   }
 
+  // A damaged file can look empty too; only a sound one may be made into a store.
   statement = nullptr;
   code = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &statement, nullptr);
   if (code == SQLITE_OK) code = sqlite3_step(statement);
   if (code == SQLITE_ROW) {
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    *content = verdict && std::strcmp(verdict, "ok") == 0 ? Content::kOurs : Content::kForeign;
+    const bool sound = verdict && std::strcmp(verdict, "ok") == 0;
+    *content = !sound ? Content::kForeign : empty ? Content::kEmpty : Content::kOurs;
   }
   sqlite3_finalize(statement);
   return code == SQLITE_ROW ? kRegistrySuccess : FromSqlite(code);
