@@ -178,8 +178,12 @@ void RegistryStore::Disconnect() {
     for (sqlite3_stmt* statement : {findKey_, insertKey_, getValue_, putValue_, begin_, commit_, rollback_})
       sqlite3_finalize(statement);
     sqlite3_close_v2(db_);
+  } else if (db_ != nullptr) {
+    // A connection inherited through fork() belongs to the parent: leave it as it is, and keep
+    // it for the process's life rather than losing it.
+    static auto* const inherited = new std::vector<sqlite3*>;
+    inherited->push_back(db_);
   }
-  // A connection inherited through fork() belongs to the parent: leave it as it is.
   db_ = nullptr;
   findKey_ = insertKey_ = getValue_ = putValue_ = begin_ = commit_ = rollback_ = nullptr;
   knownPaths_.clear();
