@@ -66,7 +66,7 @@ class ScopedStore {
 class SmallFileSystem {
  public:
   explicit SmallFileSystem(unsigned kilobytes) {
-    if (unshare(CLONE_NEWNS) == 0) mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    if (unshare(CLONE_NEWNS) == 0) mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr);
     mounted_ = Mount(kilobytes, 0);
   }
   ~SmallFileSystem() {
