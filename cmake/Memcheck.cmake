@@ -9,8 +9,10 @@ set(CTEST_MEMORYCHECK_COMMAND_OPTIONS
     "--leak-check=full --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect --track-origins=yes --num-callers=30")
 set(CTEST_MEMORYCHECK_SUPPRESSIONS_FILE ${CMAKE_CURRENT_LIST_DIR}/valgrind.supp)
 
-# Valgrind answers CPUID with a processor of its own, not the one the operating system reports.
-set(ENV{GTEST_FILTER} "-LiveProcessor.AgreesWithTheOperatingSystem")
+# Two tests cannot do their job under valgrind: it answers CPUID with a processor of its own, not
+# the one the operating system reports; and it slows the crash test's writers so much that they
+# are killed before their first write. Both run in the plain and the sanitizer suites.
+set(ENV{GTEST_FILTER} "-LiveProcessor.AgreesWithTheOperatingSystem:StoreCrash.EveryWriteThatReturnedSurvivesKilledWriters")
 
 # Reports of an earlier run must not be read as this run's.
 file(GLOB stale ${CTEST_BINARY_DIRECTORY}/Testing/Temporary/MemoryChecker.*.log)
