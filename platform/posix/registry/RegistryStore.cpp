@@ -124,9 +124,9 @@ std::string StorePath() {
 
 RegistryStore::~RegistryStore() { Disconnect(); }
 
-LONG RegistryStore::Connect(bool create) {
+LONG RegistryStore::Connect(bool create, bool recheckFile) {
   const std::string path = StorePath();
-  if (db_ != nullptr && owner_ == Forks() && path == path_ && IsStillTheFile(path))
+  if (db_ != nullptr && owner_ == Forks() && path == path_ && (!recheckFile || IsStillTheFile(path)))
     return create && !writable_ ? kRegistryAccessDenied : kRegistrySuccess;
 
   Disconnect();

@@ -38,7 +38,9 @@ class RegistryStore {
 
   // Makes sure the connection is to the current store file. Without `create`, a missing store
   // file gives kRegistryFileNotFound; with it, the directory and the file are made.
-  LONG Connect(bool create);
+  // `recheckFile` also makes sure that the file at the path is still the one the connection was
+  // made to; value calls on a key opened moments before leave that to the open.
+  LONG Connect(bool create, bool recheckFile = true);
   bool Writable() const { return writable_; }
   // Changes whenever the connection is made anew, so that keys opened on another one are told apart.
   std::uint64_t Generation() const { return generation_; }
