@@ -227,7 +227,9 @@ LONG RegistryStore::Examine(Content* content) {
 
   // A damaged file can look empty too; only a sound one may be made into a store.
   statement = nullptr;
-  code = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+  // The full check: the quick one misses rows out of key order, on which a write is stored where
+  // no read finds it.
+  code = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &statement, nullptr);
   if (code == SQLITE_OK) code = sqlite3_step(statement);
   if (code == SQLITE_ROW) {
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
