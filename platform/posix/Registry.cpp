@@ -103,8 +103,10 @@ LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool cr
 
 // The key a value call works on, checked for the right it needs.
 LONG KeyForValue(Registry& registry, RegistryKey key, DWORD right, OpenKey* found) {
-  // A store that cannot be reached has no keys open on it.
-  if (registry.store.Connect(false) != kRegistrySuccess) return key == kLocalMachine ? kRegistryFileNotFound : kRegistryInvalidHandle;
+  // A store that cannot be reached has no keys open on it. The open checked that the file is
+  // still the store's, so the value call need not ask again.
+  if (registry.store.Connect(false, key == kLocalMachine) != kRegistrySuccess)
+    return key == kLocalMachine ? kRegistryFileNotFound : kRegistryInvalidHandle;
   if (const LONG status = Resolve(registry, key, found); status != kRegistrySuccess) return status;
   return (found->access & right) == right ? kRegistrySuccess : kRegistryAccessDenied;
 }

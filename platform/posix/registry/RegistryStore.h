@@ -38,7 +38,9 @@ class RegistryStore {
 
   // Makes sure the connection is to the current store file. Without `create`, a missing store
   // file gives kRegistryFileNotFound; with it, the directory and the file are made.
-  LONG Connect(bool create);
+  // `recheckFile` also makes sure that the file at the path is still the one the connection was
+  // made to; value calls on a key opened moments before leave that to the open.
+  LONG Connect(bool create, bool recheckFile = true);
   bool Writable() const { return writable_; }
   // Changes whenever the connection is made anew, so that keys opened on another one are told apart.
   std::uint64_t Generation() const { return generation_; }
@@ -59,10 +61,14 @@ class RegistryStore {
   LONG FindChild(KeyId parent, const Name& name, KeyId* id);
   LONG Execute(const char* sql);
   bool JournalIsWal();
+  bool IsStillTheFile(const std::string& path) const;
   static std::u16string CacheKey(KeyId parent, const std::vector<Name>& path, std::size_t count);
 
   sqlite3* db_ = nullptr;
   std::string path_;
+  // The file the connection was made to, so that one deleted or replaced since is noticed.
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
   unsigned owner_ = 0;  // the fork count when db_ was opened; a forked child must not touch it
   bool writable_ = false;
   std::uint64_t generation_ = 0;
