@@ -22,8 +22,10 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/posix/registry/RegistryStore.h"
 #include "tests/support/WideText.h"
 
 namespace {
@@ -166,8 +168,15 @@ std::string IntegrityCheck(const fs::path& store) {
   return verdict;
 }
 
+// Reading calls trust for a short while that the store file is still the one they connected to;
+// a fault from outside reaches them once that while has passed.
+void LetReadersLookAgain() {
+  std::this_thread::sleep_for(2 * k7q::platform::registry::RegistryStore::kReadsRecheckFileAfter);
+}
+
 void RemoveStoreFiles(const fs::path& store) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(store.string() + suffix);
+  LetReadersLookAgain();
 }
 
 // Puts the store at `from` in the place of the one at `to`: the database with its write-ahead log,
@@ -177,6 +186,7 @@ void ReplaceStore(const fs::path& from, const fs::path& to) {
   for (const char* suffix : {"-wal", ""})
     if (fs::exists(from.string() + suffix)) fs::rename(from.string() + suffix, to.string() + suffix);
   fs::remove(from.string() + "-shm");
+  LetReadersLookAgain();
 }
 
 std::string ReadBytes(const fs::path& file) {
@@ -310,6 +320,7 @@ TEST(StoreDirectoryRemovedWhileOpen, CallsAnswerTruthfully) {
   ASSERT_EQ(Set("Gone", "before", "written before the directory went"), 1);
   ASSERT_EQ(Get("Gone", "before"), "written before the directory went");
   fs::remove_all(folder.path() / "store");
+  LetReadersLookAgain();
 
   EXPECT_EQ(Get("Gone", "before"), "-") << "a value read from a store that is gone";
   const int written = Set("Gone", "after", "written after the directory went");

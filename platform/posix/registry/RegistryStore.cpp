@@ -124,9 +124,9 @@ std::string StorePath() {
 
 RegistryStore::~RegistryStore() { Disconnect(); }
 
-LONG RegistryStore::Connect(bool create, bool recheckFile) {
+LONG RegistryStore::Connect(bool create, FileCheck check) {
   const std::string path = StorePath();
-  if (db_ != nullptr && owner_ == Forks() && path == path_ && (!recheckFile || IsStillTheFile(path)))
+  if (db_ != nullptr && owner_ == Forks() && path == path_ && IsStillTheFile(path, check))
     return create && !writable_ ? kRegistryAccessDenied : kRegistrySuccess;
 
   Disconnect();
@@ -168,9 +168,14 @@ LONG RegistryStore::Connect(bool create, bool recheckFile) {
 
 // The connection outlives the calls, but the file at the path may not: through a connection to a
 // file deleted or replaced since, writes would be lost to every other process and reads stale.
-bool RegistryStore::IsStillTheFile(const std::string& path) const {
+bool RegistryStore::IsStillTheFile(const std::string& path, FileCheck check) {
+  if (check == FileCheck::kNone) return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (check == FileCheck::kUnlessRecent && now - fileCheckedAt_ < kReadsRecheckFileAfter) return true;
   struct stat info {};
-  return stat(path.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+  const bool same = stat(path.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+  if (same) fileCheckedAt_ = now;
+  return same;
 }
 
 void RegistryStore::Disconnect() {
