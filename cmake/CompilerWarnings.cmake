@@ -4,3 +4,8 @@ target_compile_options(k7q_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow 
 if(K7Q_WARNINGS_AS_ERRORS)
   target_compile_options(k7q_warnings INTERFACE -Werror)
 endif()
+# g++ 12 at -O3 warns of overlapping copies inside std::basic_string that cannot happen
+# (GCC bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(k7q_warnings INTERFACE -Wno-restrict)
+endif()

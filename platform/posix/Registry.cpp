@@ -88,7 +88,9 @@ LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool cr
 
   Registry& registry = TheRegistry();
   const std::lock_guard guard(registry.lock);
-  if (const LONG status = registry.store.Connect(create); status != kRegistrySuccess) return status;
+  using FileCheck = registry::RegistryStore::FileCheck;
+  const FileCheck check = create ? FileCheck::kNow : FileCheck::kUnlessRecent;
+  if (const LONG status = registry.store.Connect(create, check); status != kRegistrySuccess) return status;
   OpenKey base{};
   if (const LONG status = Resolve(registry, parent, &base); status != kRegistrySuccess) return status;
   if ((access & kWritingRights) != 0 && !registry.store.Writable()) return kRegistryAccessDenied;
@@ -103,8 +105,14 @@ LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool cr
 
 // The key a value call works on, checked for the right it needs.
 LONG KeyForValue(Registry& registry, RegistryKey key, DWORD right, OpenKey* found) {
-  // A store that cannot be reached has no keys open on it.
-  if (registry.store.Connect(false) != kRegistrySuccess) return key == kLocalMachine ? kRegistryFileNotFound : kRegistryInvalidHandle;
+  // A store that cannot be reached has no keys open on it. A read trusts the open's look at the
+  // store file; a write looks again, since no write may go to a file that is gone.
+  using FileCheck = registry::RegistryStore::FileCheck;
+  const FileCheck check = right == kKeySetValue ? FileCheck::kNow
+                          : key == kLocalMachine ? FileCheck::kUnlessRecent
+                                                 : FileCheck::kNone;
+  if (registry.store.Connect(false, check) != kRegistrySuccess)
+    return key == kLocalMachine ? kRegistryFileNotFound : kRegistryInvalidHandle;
   if (const LONG status = Resolve(registry, key, found); status != kRegistrySuccess) return status;
   return (found->access & right) == right ? kRegistrySuccess : kRegistryAccessDenied;
 }

@@ -14,12 +14,13 @@ bool WildcardMatches(WideView pattern, WideView name) {
   std::size_t p = 0, n = 0;
   std::size_t starAt = WideView::npos, resumeAt = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
+    // A '*' is always a wildcard, also where the name holds a '*' of its own.
+    if (p < pattern.size() && pattern[p] == '*') {
       starAt = p++;
       resumeAt = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
     } else if (starAt != WideView::npos) {
       p = starAt + 1;
       n = ++resumeAt;

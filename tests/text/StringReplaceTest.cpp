@@ -2,6 +2,7 @@
 
 #include <K7QCommon.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/support/WideText.h"
@@ -19,6 +20,9 @@ struct ReplaceCase {
   std::string after;
   int count;
 };
+
+// Named by its text: the default printer would dump the struct's bytes, padding included.
+void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << '"' << c.before << '"'; }
 
 const ReplaceCase kCases[] = {
     {"a/b/c\0/"s, u'/', u'\\', "a\\b\\c\0/"s, 2},

@@ -69,6 +69,18 @@ bool MakeDirectories(const std::string& directory) {
   return mkdir(directory.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
+// SQLite takes a file shorter than one page for an empty database and would write a new one over
+// it; a file that does not begin with a database header is somebody else's.
+bool BeginsLikeADatabase(const std::string& path) {
+  static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return true;  // unreadable: opening the database reports it
+  char start[sizeof kHeader] = {};
+  const ssize_t got = read(file, start, sizeof start);
+  close(file);
+  return got == static_cast<ssize_t>(sizeof start) && std::memcmp(start, kHeader, sizeof kHeader) == 0;
+}
+
 // An empty name is an empty blob, never NULL (which a null pointer would bind).
 void BindName(sqlite3_stmt* statement, int index, WideView name) {
   static constexpr WCHAR kEmpty[] = {0};
@@ -112,9 +124,10 @@ std::string StorePath() {
 
 RegistryStore::~RegistryStore() { Disconnect(); }
 
-LONG RegistryStore::Connect(bool create) {
+LONG RegistryStore::Connect(bool create, FileCheck check) {
   const std::string path = StorePath();
-  if (db_ != nullptr && owner_ == Forks() && path == path_) return create && !writable_ ? kRegistryAccessDenied : kRegistrySuccess;
+  if (db_ != nullptr && owner_ == Forks() && path == path_ && IsStillTheFile(path, check))
+    return create && !writable_ ? kRegistryAccessDenied : kRegistrySuccess;
 
   Disconnect();
   const std::string directory = DirectoryOf(path);
@@ -127,6 +140,7 @@ LONG RegistryStore::Connect(bool create) {
   const bool exists = stat(path.c_str(), &info) == 0;
   const bool writable = MayCreateIn(directory) && (!exists || MayWrite(path));
   if (!exists && !writable) return kRegistryAccessDenied;
+  if (exists && info.st_size > 0 && !BeginsLikeADatabase(path)) return kRegistryBadDatabase;
 
   LONG status = Open(path, writable);
   Content content = Content::kForeign;
@@ -140,10 +154,28 @@ LONG RegistryStore::Connect(bool create) {
     Disconnect();
     return status;
   }
+  if (stat(path.c_str(), &info) != 0) {
+    Disconnect();
+    return errno == ENOENT ? kRegistryFileNotFound : kRegistryIoFailed;
+  }
   path_ = path;
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
   writable_ = writable;
   if (JournalIsWal()) commits_.Watch(db_);
   return create && !writable ? kRegistryAccessDenied : kRegistrySuccess;
+}
+
+// The connection outlives the calls, but the file at the path may not: through a connection to a
+// file deleted or replaced since, writes would be lost to every other process and reads stale.
+bool RegistryStore::IsStillTheFile(const std::string& path, FileCheck check) {
+  if (check == FileCheck::kNone) return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (check == FileCheck::kUnlessRecent && now - fileCheckedAt_ < kReadsRecheckFileAfter) return true;
+  struct stat info {};
+  const bool same = stat(path.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+  if (same) fileCheckedAt_ = now;
+  return same;
 }
 
 void RegistryStore::Disconnect() {
@@ -151,8 +183,12 @@ void RegistryStore::Disconnect() {
     for (sqlite3_stmt* statement : {findKey_, insertKey_, getValue_, putValue_, begin_, commit_, rollback_})
       sqlite3_finalize(statement);
     sqlite3_close_v2(db_);
+  } else if (db_ != nullptr) {
+    // A connection inherited through fork() belongs to the parent: leave it as it is, and keep
+    // it for the process's life rather than losing it.
+    static auto* const inherited = new std::vector<sqlite3*>;
+    inherited->push_back(db_);
   }
-  // A connection inherited through fork() belongs to the parent: leave it as it is.
   db_ = nullptr;
   findKey_ = insertKey_ = getValue_ = putValue_ = begin_ = commit_ = rollback_ = nullptr;
   knownPaths_.clear();
@@ -188,17 +224,22 @@ LONG RegistryStore::Examine(Content* content) {
   const int objects = code == SQLITE_ROW ? sqlite3_column_int(statement, 1) : 0;
   sqlite3_finalize(statement);
   if (code != SQLITE_ROW) return FromSqlite(code);
-  if (id != kApplicationId) {
-    *content = id == 0 && objects == 0 ? Content::kEmpty : Content::kForeign;
+  const bool empty = id == 0 && objects == 0;
+  if (id != kApplicationId && !empty) {
+    *content = Content::kForeign;
     return kRegistrySuccess;
   }
 
+  // A damaged file can look empty too; only a sound one may be made into a store.
   statement = nullptr;
-  code = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+  // The full check: the quick one misses rows out of key order, on which a write is stored where
+  // no read finds it.
+  code = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &statement, nullptr);
   if (code == SQLITE_OK) code = sqlite3_step(statement);
   if (code == SQLITE_ROW) {
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    *content = verdict && std::strcmp(verdict, "ok") == 0 ? Content::kOurs : Content::kForeign;
+    const bool sound = verdict && std::strcmp(verdict, "ok") == 0;
+    *content = !sound ? Content::kForeign : empty ? Content::kEmpty : Content::kOurs;
   }
   sqlite3_finalize(statement);
   return code == SQLITE_ROW ? kRegistrySuccess : FromSqlite(code);

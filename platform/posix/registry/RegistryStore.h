@@ -8,6 +8,7 @@
 #include "platform/posix/registry/CommitWatch.h"
 
 #include <cstdint>
+#include <chrono>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,9 +37,18 @@ class RegistryStore {
   RegistryStore& operator=(const RegistryStore&) = delete;
   ~RegistryStore();
 
+  // How long a reading call trusts that the file at the path is still the one connected to. A
+  // look at the file costs more than the rest of a cached read; writing calls always look, so a
+  // file replaced or deleted from outside never takes a write with it, and reads follow within
+  // this time.
+  static constexpr std::chrono::milliseconds kReadsRecheckFileAfter{20};
+
+  // Whether Connect looks again that the file at the path is still the one connected to.
+  enum class FileCheck { kNow, kUnlessRecent, kNone };
+
   // Makes sure the connection is to the current store file. Without `create`, a missing store
   // file gives kRegistryFileNotFound; with it, the directory and the file are made.
-  LONG Connect(bool create);
+  LONG Connect(bool create, FileCheck check);
   bool Writable() const { return writable_; }
   // Changes whenever the connection is made anew, so that keys opened on another one are told apart.
   std::uint64_t Generation() const { return generation_; }
@@ -59,10 +69,15 @@ class RegistryStore {
   LONG FindChild(KeyId parent, const Name& name, KeyId* id);
   LONG Execute(const char* sql);
   bool JournalIsWal();
+  bool IsStillTheFile(const std::string& path, FileCheck check);
   static std::u16string CacheKey(KeyId parent, const std::vector<Name>& path, std::size_t count);
 
   sqlite3* db_ = nullptr;
   std::string path_;
+  // The file the connection was made to, so that one deleted or replaced since is noticed.
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  std::chrono::steady_clock::time_point fileCheckedAt_{};
   unsigned owner_ = 0;  // the fork count when db_ was opened; a forked child must not touch it
   bool writable_ = false;
   std::uint64_t generation_ = 0;

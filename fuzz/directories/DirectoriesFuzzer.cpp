@@ -1,0 +1,66 @@
+// Directory normalisation and K7QDirRelation on any text. The first line is the directory, the
+// others the list. Checked: the normal form's rules, and that the relation of a list is the
+// relation of its first entry that has one, each single relation agreeing with its mirror image.
+#include <K7QCommon.h>
+
+#include <algorithm>
+
+#include "K7QCommon/paths/DirectoryForm.h"
+#include "fuzz/support/FuzzCheck.h"
+
+using k7q::fuzz::Require;
+
+namespace {
+
+void CheckNormalForm(const CString& original) {
+  for (const bool lowerCase : {false, true}) {
+    CString normal(original);
+    k7q::NormalizeDirectory(normal, lowerCase);
+    const k7q::WideView form = normal.View();
+    Require(std::find(form.begin(), form.end(), WCHAR('/')) == form.end(), "no forward slash is left");
+    const std::size_t lastSeparator = form.rfind(WCHAR('\\'));
+    Require(lastSeparator == k7q::WideView::npos || lastSeparator + 1 == form.size(),
+            "a string with a backslash ends in one");
+    Require(form.size() == static_cast<std::size_t>(original.GetLength()) ||
+                (form.size() == static_cast<std::size_t>(original.GetLength()) + 1 && form.back() == '\\'),
+            "only one backslash is ever added");
+    CString again(normal);
+    k7q::NormalizeDirectory(again, lowerCase);
+    Require(again == normal, "the normal form is its own normal form");
+    if (lowerCase) {
+      CString lowered(original);
+      k7q::NormalizeDirectory(lowered, false);
+      Require(lowered.MakeLower() == normal, "lower-casing is the only step that lower-casing adds");
+    }
+  }
+}
+
+LONG Relation(const CString& listed, const CString& directory) {
+  return K7QDirRelation(std::vector<CString>{listed}, directory);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<CString> lines = k7q::fuzz::Lines(k7q::fuzz::WideText(data, size));
+  const CString directory = lines.front();
+  const std::vector<CString> list(lines.begin() + 1, lines.end());
+  for (const CString& line : lines) CheckNormalForm(line);
+
+  const std::vector<CString> before = list;
+  const LONG relation = K7QDirRelation(list, directory);
+  Require(list == before, "the caller's list is left as it was");
+  Require(Relation(directory, directory) == 1, "a directory contains itself");
+
+  LONG firstDeciding = 0;
+  for (const CString& entry : list) {
+    const LONG single = Relation(entry, directory), mirrored = Relation(directory, entry);
+    Require(single >= -1 && single <= 1, "a relation code");
+    Require(single != -1 || mirrored == 1, "inside one way is containing the other way");
+    Require(single != 0 || mirrored == 0, "unrelated both ways");
+    Require(single != 1 || mirrored != 0, "containing one way is related the other way");
+    if (firstDeciding == 0) firstDeciding = single;
+  }
+  Require(relation == firstDeciding, "the first entry with a relation decides");
+  return 0;
+}

@@ -1,0 +1,26 @@
+// The functions the differential driver feeds. Each lives in its own source and registers itself,
+// so that a new family's probe is one new file.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/differential/InputGenerator.h"
+
+namespace k7q::differential {
+
+struct Probe {
+  const char* name;
+  // Makes one input from `random`, feeds it, and writes its record.
+  void (*run)(std::uint64_t index, InputGenerator& random);
+};
+
+// `static const ProbeRegistration registered{{name, run}};` in a probe's source.
+struct ProbeRegistration {
+  explicit ProbeRegistration(const Probe& probe);
+};
+
+// In the order of their names, the same on both targets whatever the order of static start-up.
+const std::vector<Probe>& Probes();
+
+}  // namespace k7q::differential
