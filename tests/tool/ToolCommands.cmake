@@ -18,8 +18,8 @@ string(REPEAT "[0-9A-F]" 4 hex4)
 string(REPEAT "[0-9a-f]" 3 lower3)
 string(REPEAT "[0-9A-F]" 3 hex3)
 k7q_tool_check(k7q_guid_random "^${hex4}${hex4}-${hex4}-4${lower3}-[89AB]${hex3}-${hex4}${hex4}${hex4}${eol}$" guid)
-k7q_tool_check(k7q_guid_field_too_large "k7q guid: DATA1 is a 32-bit" guid 1 0x10000 3 0 0 0 0 0 0 0 0)
-k7q_tool_check(k7q_guid_too_few_fields "k7q guid: expects no fields or all eleven" guid 1 2 3)
+k7q_tool_check(k7q_guid_field_too_large "k7q guid: DATA2 '0x10000' is not a 16-bit number" guid 1 0x10000 3 0 0 0 0 0 0 0 0)
+k7q_tool_check(k7q_guid_too_few_fields "k7q guid: expects no fields or all eleven, got 3" guid 1 2 3)
 
 k7q_tool_check(k7q_replace "^text: +a${bs}b${bs}c${eol}replaced: +2${eol}$" replace a/b/c / "\\")
 # The terminator as the replacement: the text ends at the first one, and both are counted. The
@@ -28,4 +28,20 @@ add_test(NAME k7q_replace_by_terminator COMMAND k7q replace a/b/c / "")
 k7q_test_runs_on_target(k7q_replace_by_terminator)
 set_tests_properties(k7q_replace_by_terminator PROPERTIES PASS_REGULAR_EXPRESSION "^text: +a${eol}replaced: +2${eol}$")
 k7q_tool_check(k7q_replace_same_character "^text: +aaa${eol}replaced: +0${eol}$" replace aaa a a)
-k7q_tool_check(k7q_replace_not_one_character "k7q replace: expects a text and two characters" replace abc ab c)
+k7q_tool_check(k7q_replace_not_one_character "k7q replace: FROM 'ab' is more than one character" replace abc ab c)
+k7q_tool_check(k7q_find_extension_without_period "k7q find: EXTENSION 'wav' lacks its period, as in '.wav'"
+  find wav .)
+
+# --help for the tool and for every command it lists, and exit 2 for a missing or unknown command.
+string(REPLACE ";" "|" k7q_runner "${CMAKE_CROSSCOMPILING_EMULATOR}")
+add_test(NAME k7q_usage COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMULATOR=${k7q_runner}
+                                -P ${CMAKE_CURRENT_LIST_DIR}/K7qUsage.cmake)
+k7q_test_runs_on_target(k7q_usage)
+
+# reg against a store of its own on Linux, the run's Wine registry on Windows.
+add_test(NAME k7q_reg COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMULATOR=${k7q_runner}
+                              -P ${CMAKE_CURRENT_LIST_DIR}/K7qReg.cmake)
+k7q_test_runs_on_target(k7q_reg)
+# Runs after the settings tests, which begin on a registry that has no vendor key yet.
+set_tests_properties(k7q_reg PROPERTIES DEPENDS settings_tests)
+set_tests_properties(k7q_reg PROPERTIES ENVIRONMENT K7QCOMMON_REGISTRY=${CMAKE_CURRENT_BINARY_DIR}/k7q-reg/registry.db)

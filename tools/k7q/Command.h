@@ -26,4 +26,11 @@ struct CommandRegistration {
 
 const std::vector<Command>& Commands();
 
+// Reports wrong usage of command `name`: what was wrong with the input, then the command's usage,
+// on standard error. Answers kUsage, so a command can `return UsageError("split", "...")`.
+int UsageError(const char* name, const std::string& problem);
+
+// "got 1 argument", "got 3 arguments": the count part of an argument-count problem.
+std::string Got(std::size_t count);
+
 }  // namespace k7q::tool

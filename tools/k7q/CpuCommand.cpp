@@ -16,10 +16,7 @@ CString PresenceWithBit(int answer) {
 }
 
 int Cpu(const Arguments& arguments) {
-  if (!arguments.empty()) {
-    std::fprintf(stderr, "k7q cpu: expects no arguments\n");
-    return kUsage;
-  }
+  if (!arguments.empty()) return UsageError("cpu", "expects no arguments, " + Got(arguments.size()));
   PrintField("count:", NumberText(K7QGetCPUCount()));
   PrintField("vendor:", K7QCPUGetVID());
   PrintField("brand:", K7QCPUGetBrand());

@@ -7,8 +7,7 @@ namespace {
 
 int Exists(const Arguments& arguments) {
   if (arguments.size() != 1) {
-    std::fprintf(stderr, "k7q exists: expects one path\n");
-    return kUsage;
+    return UsageError("exists", "expects one path, " + Got(arguments.size()));
   }
   const bool found = K7QCanOpenFile(ToCString(arguments[0])) != 0;
   std::printf("%s\n", found ? "yes" : "no");

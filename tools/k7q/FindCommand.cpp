@@ -9,8 +9,11 @@ namespace {
 
 int Find(const Arguments& arguments) {
   if (arguments.size() < 2) {
-    std::fprintf(stderr, "k7q find: expects an extension (\".wav\") and at least one directory\n");
-    return kUsage;
+    return UsageError("find", "expects an extension and at least one directory, " + Got(arguments.size()));
+  }
+  // An extension is compared with its period, so one without it would quietly find nothing.
+  if (!arguments[0].empty() && arguments[0][0] != '.') {
+    return UsageError("find", "EXTENSION '" + arguments[0] + "' lacks its period, as in '." + arguments[0] + "'");
   }
   const CString extension = ToCString(arguments[0]);
   std::vector<CString> files;
@@ -36,7 +39,7 @@ int Find(const Arguments& arguments) {
 
 const CommandRegistration registered{
     {"find", "list every file with EXTENSION below the directories (count and time on standard error)",
-     "EXTENSION DIRECTORY [DIRECTORY...]", Find}};
+     "EXTENSION DIRECTORY [DIRECTORY...]  (EXTENSION with its period, \".wav\"; \"\" for none)", Find}};
 
 }  // namespace
 }  // namespace k7q::tool

@@ -1,44 +1,35 @@
 // k7q guid [DATA1 DATA2 DATA3 B0 ... B7]: the text form of a GUID given as its fields, or of a
 // new random one.
-#include <charconv>
 #include <cstdint>
-#include <optional>
+#include <iterator>
 #include <random>
-#include <string_view>
 
 #include "tools/k7q/Command.h"
+#include "tools/k7q/Number.h"
 #include "tools/k7q/Text.h"
 
 namespace k7q::tool {
 namespace {
 
-// A field in decimal, or in hexadecimal after "0x"; nothing when it is not a number up to `largest`.
-std::optional<std::uint32_t> Field(std::string_view text, std::uint32_t largest) {
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > largest) return std::nullopt;
-  return value;
-}
+// The eleven fields in their order, with the names the usage line gives them.
+struct GuidField {
+  const char* name;
+  std::uint32_t largest;
+  const char* kind;  // "a 16-bit" number
+};
+constexpr GuidField kFields[] = {
+    {"DATA1", 0xFFFFFFFF, "a 32-bit"}, {"DATA2", 0xFFFF, "a 16-bit"}, {"DATA3", 0xFFFF, "a 16-bit"},
+    {"B0", 0xFF, "an 8-bit"},          {"B1", 0xFF, "an 8-bit"},      {"B2", 0xFF, "an 8-bit"},
+    {"B3", 0xFF, "an 8-bit"},          {"B4", 0xFF, "an 8-bit"},      {"B5", 0xFF, "an 8-bit"},
+    {"B6", 0xFF, "an 8-bit"},          {"B7", 0xFF, "an 8-bit"}};
+constexpr std::size_t kFieldCount = std::size(kFields);
 
-std::optional<GUID> GuidFromFields(const Arguments& fields) {
+GUID GuidFromFields(const std::uint32_t (&values)[kFieldCount]) {
   GUID guid{};
-  const auto data1 = Field(fields[0], 0xFFFFFFFF);
-  const auto data2 = Field(fields[1], 0xFFFF);
-  const auto data3 = Field(fields[2], 0xFFFF);
-  if (!data1 || !data2 || !data3) return std::nullopt;
-  guid.Data1 = *data1;
-  guid.Data2 = static_cast<std::uint16_t>(*data2);
-  guid.Data3 = static_cast<std::uint16_t>(*data3);
-  for (std::size_t i = 0; i < 8; ++i) {
-    const auto byte = Field(fields[3 + i], 0xFF);
-    if (!byte) return std::nullopt;
-    guid.Data4[i] = static_cast<unsigned char>(*byte);
-  }
+  guid.Data1 = values[0];
+  guid.Data2 = static_cast<std::uint16_t>(values[1]);
+  guid.Data3 = static_cast<std::uint16_t>(values[2]);
+  for (std::size_t i = 0; i < 8; ++i) guid.Data4[i] = static_cast<unsigned char>(values[3 + i]);
   return guid;
 }
 
@@ -56,17 +47,24 @@ GUID RandomGuid() {
 }
 
 int Guid(const Arguments& arguments) {
-  if (!arguments.empty() && arguments.size() != 11) {
-    std::fprintf(stderr, "k7q guid: expects no fields or all eleven\n");
-    return kUsage;
+  if (!arguments.empty() && arguments.size() != kFieldCount) {
+    return UsageError("guid", "expects no fields or all eleven, " + Got(arguments.size()));
   }
-  const std::optional<GUID> guid = arguments.empty() ? RandomGuid() : GuidFromFields(arguments);
-  if (!guid) {
-    std::fprintf(stderr, "k7q guid: DATA1 is a 32-bit, DATA2 and DATA3 16-bit, B0 to B7 8-bit numbers\n");
-    return kUsage;
+  GUID guid = RandomGuid();
+  if (!arguments.empty()) {
+    std::uint32_t values[kFieldCount];
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      const auto value = ParseNumber(arguments[i], kFields[i].largest);
+      if (!value) {
+        return UsageError("guid", std::string(kFields[i].name) + " '" + arguments[i] + "' is not " + kFields[i].kind +
+                                      " number");
+      }
+      values[i] = *value;
+    }
+    guid = GuidFromFields(values);
   }
   CString text;
-  K7QGuidToString(*guid, text);
+  K7QGuidToString(guid, text);
   std::printf("%s\n", ToUtf8(text).c_str());
   return kSuccess;
 }

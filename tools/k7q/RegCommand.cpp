@@ -1,9 +1,8 @@
 // k7q reg get|set|get-dword|set-dword: the machine-wide settings below the vendor key.
-#include <cerrno>
-#include <cstdlib>
 #include <optional>
 
 #include "tools/k7q/Command.h"
+#include "tools/k7q/Number.h"
 #include "tools/k7q/Text.h"
 
 namespace k7q::tool {
@@ -22,32 +21,19 @@ struct Address {
   }
 };
 
-std::optional<DWORD> ParseNumber(const std::string& text) {
-  if (text.empty() || text[0] == '-') return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long number = std::strtoull(text.c_str(), &end, 0);
-  if (errno != 0 || *end != '\0' || number > 0xFFFFFFFFull) return std::nullopt;
-  return static_cast<DWORD>(number);
-}
-
 int Reg(const Arguments& arguments) {
-  if (arguments.empty()) {
-    std::fprintf(stderr, "k7q reg: expects get, set, get-dword or set-dword\n");
-    return kUsage;
-  }
+  constexpr const char* kActions = "get, set, get-dword or set-dword";
+  if (arguments.empty()) return UsageError("reg", std::string("expects an action: ") + kActions);
   const std::string& action = arguments[0];
   const bool setting = action == "set" || action == "set-dword";
   if (!setting && action != "get" && action != "get-dword") {
-    std::fprintf(stderr, "k7q reg: unknown action '%s'\n", action.c_str());
-    return kUsage;
+    return UsageError("reg", "unknown action '" + action + "', expects " + kActions);
   }
   // NAME [DATA] LEVEL1 LEVEL2 [LEVEL3]
   const std::size_t first = setting ? 3 : 2;
   if (arguments.size() != first + 2 && arguments.size() != first + 3) {
-    std::fprintf(stderr, "k7q reg %s: expects NAME %sLEVEL1 LEVEL2 [LEVEL3]\n", action.c_str(),
-                 setting ? "DATA " : "");
-    return kUsage;
+    return UsageError("reg", action + " expects NAME " + (setting ? "DATA " : "") + "LEVEL1 LEVEL2 [LEVEL3], " +
+                                 Got(arguments.size() - 1));
   }
   Address at{ToCString(arguments[1]), ToCString(arguments[first]), ToCString(arguments[first + 1]), CString(),
              arguments.size() == first + 3};
@@ -81,10 +67,9 @@ int Reg(const Arguments& arguments) {
   if (action == "set") {
     written = K7QSetRegString(at.name, ToCString(arguments[2]), at.level1, at.level2, at.Level3());
   } else {
-    const std::optional<DWORD> number = ParseNumber(arguments[2]);
+    const auto number = ParseNumber(arguments[2], 0xFFFFFFFF);
     if (!number) {
-      std::fprintf(stderr, "k7q reg set-dword: '%s' is not a number from 0 to 4294967295\n", arguments[2].c_str());
-      return kUsage;
+      return UsageError("reg", "set-dword NUMBER '" + arguments[2] + "' is not a number from 0 to 4294967295");
     }
     written = K7QSetRegDWORD(at.name, *number, at.level1, at.level2, at.Level3());
   }

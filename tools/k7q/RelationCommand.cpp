@@ -14,10 +14,7 @@ const char* Meaning(LONG relation) {
 }
 
 int Relation(const Arguments& arguments) {
-  if (arguments.empty()) {
-    std::fprintf(stderr, "k7q relation: expects a directory and the directories to compare it with\n");
-    return kUsage;
-  }
+  if (arguments.empty()) return UsageError("relation", "expects a directory and the directories to compare it with");
   std::vector<CString> listed;
   for (auto it = arguments.begin() + 1; it != arguments.end(); ++it) listed.push_back(ToCString(*it));
   const LONG relation = K7QDirRelation(listed, ToCString(arguments[0]));

@@ -15,11 +15,15 @@ std::optional<WCHAR> Character(const std::string& argument) {
 }
 
 int Replace(const Arguments& arguments) {
-  const auto from = arguments.size() == 3 ? Character(arguments[1]) : std::nullopt;
-  const auto to = arguments.size() == 3 ? Character(arguments[2]) : std::nullopt;
+  if (arguments.size() != 3) {
+    return UsageError("replace", "expects TEXT, FROM and TO, " + Got(arguments.size()));
+  }
+  const auto from = Character(arguments[1]);
+  const auto to = Character(arguments[2]);
   if (!from || !to) {
-    std::fprintf(stderr, "k7q replace: expects a text and two characters (\"\" for the terminator)\n");
-    return kUsage;
+    const char* name = from ? "TO" : "FROM";
+    return UsageError("replace", std::string(name) + " '" + arguments[from ? 2 : 1] +
+                                     "' is more than one character (\"\" is the terminator)");
   }
   k7q::WideString buffer = k7q::Utf8ToWide(arguments[0]);
   const int replaced = K7QStringReplace(buffer.data(), *from, *to);

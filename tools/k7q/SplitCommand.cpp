@@ -7,8 +7,7 @@ namespace {
 
 int Split(const Arguments& arguments) {
   if (arguments.size() != 1) {
-    std::fprintf(stderr, "k7q split: expects one path\n");
-    return kUsage;
+    return UsageError("split", "expects one path, " + Got(arguments.size()));
   }
   const CString path = ToCString(arguments[0]);
   CString folder, fileName, title, extension, drive, directory;

@@ -1,0 +1,36 @@
+# What `cmake --install` lays out: the public headers, the module (the .so with its SONAME links,
+# or the DLL with its import library), the k7q tool, and the files a consumer's
+# find_package(K7QCommon) and pkg-config read.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(K7Q_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/K7QCommon)
+
+# Hosts include <K7QCommon.h>, which finds the framework headers as <K7QFramework/...>.
+install(FILES K7QCommon/K7QCommon.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY framework/include/ framework/${K7Q_PLATFORM}/include/
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
+
+set_target_properties(k7q_framework_headers PROPERTIES EXPORT_NAME Framework)
+install(TARGETS K7QCommon k7q_framework_headers EXPORT K7QCommonTargets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(EXPORT K7QCommonTargets NAMESPACE K7QCommon:: DESTINATION ${K7Q_INSTALL_CMAKEDIR})
+
+configure_package_config_file(cmake/K7QCommonConfig.cmake.in ${PROJECT_BINARY_DIR}/K7QCommonConfig.cmake
+                              INSTALL_DESTINATION ${K7Q_INSTALL_CMAKEDIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/K7QCommonConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/K7QCommonConfig.cmake ${PROJECT_BINARY_DIR}/K7QCommonConfigVersion.cmake
+        DESTINATION ${K7Q_INSTALL_CMAKEDIR})
+
+if(NOT WIN32)
+  # The .pc file finds its prefix from where it lies, so the tree may be installed anywhere.
+  file(RELATIVE_PATH K7Q_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+  string(REGEX REPLACE "/$" "" K7Q_PC_TO_PREFIX "${K7Q_PC_TO_PREFIX}")
+  configure_file(cmake/K7QCommon.pc.in ${PROJECT_BINARY_DIR}/K7QCommon.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/K7QCommon.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  # The installed tool finds the library beside it, wherever the prefix is.
+  set_target_properties(k7q PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+endif()
+install(TARGETS k7q RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
