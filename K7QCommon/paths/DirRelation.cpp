@@ -1,6 +1,6 @@
 // K7QDirRelation: whether a directory contains, lies inside, or stands apart from a list.
-#include "K7QCommon.h"
-#include "K7QCommon/paths/DirectoryForm.h"
+#include <K7QCommon.h>
+#include "paths/DirectoryForm.h"
 #include "platform/Properties.h"
 
 LONG K7QDirRelation(const std::vector<CString>& directories, const CString& directory) {

@@ -1,4 +1,4 @@
-#include "K7QCommon/paths/DirectoryForm.h"
+#include "paths/DirectoryForm.h"
 
 namespace k7q {
 

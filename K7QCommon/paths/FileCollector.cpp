@@ -1,9 +1,9 @@
-#include "K7QCommon/paths/FileCollector.h"
+#include "paths/FileCollector.h"
 
 #include <algorithm>
 
-#include "K7QCommon/paths/DirectoryForm.h"
-#include "K7QCommon/paths/PathComponents.h"
+#include "paths/DirectoryForm.h"
+#include "paths/PathComponents.h"
 #include "framework/FileFinder.h"
 
 namespace k7q {

@@ -1,8 +1,8 @@
 // K7QFindAllFile: every file with one extension below a directory, or below a list of them.
-#include "K7QCommon.h"
-#include "K7QCommon/paths/DirectoryForm.h"
-#include "K7QCommon/paths/FileCollector.h"
-#include "K7QCommon/paths/PruneNestedDirectories.h"
+#include <K7QCommon.h>
+#include "paths/DirectoryForm.h"
+#include "paths/FileCollector.h"
+#include "paths/PruneNestedDirectories.h"
 #include "platform/Properties.h"
 
 LONG K7QFindAllFile(const CString& directory, const CString& extension, std::vector<CString>& files) {

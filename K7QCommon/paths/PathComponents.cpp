@@ -1,4 +1,4 @@
-#include "K7QCommon/paths/PathComponents.h"
+#include "paths/PathComponents.h"
 
 namespace k7q {
 

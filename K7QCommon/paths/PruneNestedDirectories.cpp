@@ -1,6 +1,6 @@
-#include "K7QCommon/paths/PruneNestedDirectories.h"
+#include "paths/PruneNestedDirectories.h"
 
-#include "K7QCommon/paths/DirectoryForm.h"
+#include "paths/DirectoryForm.h"
 
 namespace k7q {
 

@@ -1,6 +1,6 @@
 // K7QSplitPath in its three groupings, all on the one splitting rule.
-#include "K7QCommon.h"
-#include "K7QCommon/paths/PathComponents.h"
+#include <K7QCommon.h>
+#include "paths/PathComponents.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "K7QCommon/settings/SettingsKeyPath.h"
+#include "settings/SettingsKeyPath.h"
 
 namespace k7q {
 

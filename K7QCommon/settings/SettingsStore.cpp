@@ -3,8 +3,8 @@
 // may not change reads as absent.
 #include <string>
 
-#include "K7QCommon.h"
-#include "K7QCommon/settings/SettingsKeyPath.h"
+#include <K7QCommon.h>
+#include "settings/SettingsKeyPath.h"
 #include "platform/Registry.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "K7QCommon/paths/DirectoryForm.h"
-#include "fuzz/support/FuzzCheck.h"
+#include "paths/DirectoryForm.h"
+#include "support/FuzzCheck.h"
 
 using k7q::fuzz::Require;
 

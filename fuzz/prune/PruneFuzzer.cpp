@@ -3,9 +3,9 @@
 // the last of their kind, in their first order.
 #include <algorithm>
 
-#include "K7QCommon/paths/DirectoryForm.h"
-#include "K7QCommon/paths/PruneNestedDirectories.h"
-#include "fuzz/support/FuzzCheck.h"
+#include "paths/DirectoryForm.h"
+#include "paths/PruneNestedDirectories.h"
+#include "support/FuzzCheck.h"
 
 using k7q::fuzz::Require;
 

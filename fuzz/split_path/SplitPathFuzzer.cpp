@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "K7QCommon/paths/PathComponents.h"
-#include "fuzz/support/FuzzCheck.h"
+#include "paths/PathComponents.h"
+#include "support/FuzzCheck.h"
 
 using k7q::fuzz::IsSeparator;
 using k7q::fuzz::Require;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "K7QCommon/paths/DirectoryForm.h"
+#include "paths/DirectoryForm.h"
 #include "platform/Properties.h"
-#include "tests/support/WideText.h"
+#include "support/WideText.h"
 
 namespace {
 

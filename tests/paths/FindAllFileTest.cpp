@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "K7QCommon/paths/FileCollector.h"
-#include "K7QCommon/paths/PruneNestedDirectories.h"
+#include "paths/FileCollector.h"
+#include "paths/PruneNestedDirectories.h"
 #include "framework/FileFinder.h"
 #include "platform/Properties.h"
-#include "tests/support/TempTree.h"
+#include "support/TempTree.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "K7QCommon/settings/SettingsKeyPath.h"
+#include "settings/SettingsKeyPath.h"
 #include "platform/Registry.h"
-#include "tests/support/WideText.h"
+#include "support/WideText.h"
 
 namespace {
 
