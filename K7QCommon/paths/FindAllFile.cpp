@@ -5,8 +5,22 @@
 #include "paths/PruneNestedDirectories.h"
 #include "platform/Properties.h"
 
+namespace {
+
+class AppendToList final : public k7q::FileSink {
+ public:
+  explicit AppendToList(std::vector<CString>& files) : files_(files) {}
+  void Found(CString&& path) override { files_.push_back(std::move(path)); }
+
+ private:
+  std::vector<CString>& files_;
+};
+
+}  // namespace
+
 LONG K7QFindAllFile(const CString& directory, const CString& extension, std::vector<CString>& files) {
-  k7q::CollectFiles(k7q::SearchPattern(directory), extension, files);
+  AppendToList list(files);
+  k7q::CollectFiles({k7q::SearchPattern(directory)}, extension, list);
   return static_cast<LONG>(files.size());
 }
 
@@ -16,6 +30,10 @@ LONG K7QFindAllFile(const std::vector<CString>& directories, const CString& exte
   // still names the directory.
   for (CString& entry : searched) k7q::NormalizeDirectory(entry, k7q::platform::kFileNamesIgnoreCase);
   k7q::PruneNestedDirectories(searched);
-  for (const CString& entry : searched) K7QFindAllFile(entry, extension, files);
+  // One search over all of them, so that a directory reached again through a later entry is
+  // not entered twice either.
+  for (CString& entry : searched) entry = k7q::SearchPattern(entry);
+  AppendToList list(files);
+  k7q::CollectFiles(searched, extension, list);
   return static_cast<LONG>(files.size());
 }

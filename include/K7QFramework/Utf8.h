@@ -12,8 +12,12 @@ namespace k7q {
 using WideString = std::basic_string<WCHAR>;
 using WideView = std::basic_string_view<WCHAR>;
 
-// Appends the UTF-16 form of `utf8` to `wide`; lets a caller reuse one buffer for many names.
-inline void AppendUtf8ToWide(std::string_view utf8, WideString& wide) {
+namespace detail {
+
+// The one decoder: `invalid(byte)` gives the code unit for each byte that begins no valid
+// sequence, so that text and file names can differ in that alone.
+template <class InvalidByte>
+void DecodeUtf8(std::string_view utf8, WideString& wide, InvalidByte invalid) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
   std::size_t i = 0;
   while (i < utf8.size()) {
@@ -29,7 +33,7 @@ inline void AppendUtf8ToWide(std::string_view utf8, WideString& wide) {
     static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
     valid = valid && code >= kSmallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
     if (!valid) {
-      wide.push_back(static_cast<WCHAR>(0xFFFD));
+      wide.push_back(invalid(lead));
       ++i;
       continue;
     }
@@ -44,16 +48,10 @@ inline void AppendUtf8ToWide(std::string_view utf8, WideString& wide) {
   }
 }
 
-inline WideString Utf8ToWide(std::string_view utf8) {
-  WideString wide;
-  wide.reserve(utf8.size());
-  AppendUtf8ToWide(utf8, wide);
-  return wide;
-}
-
-inline std::string WideToUtf8(WideView wide) {
-  std::string utf8;
-  utf8.reserve(wide.size());
+// The one encoder: `lone(unit)` gives the byte for a surrogate without a partner, or -1 for
+// U+FFFD in its place.
+template <class LoneSurrogate>
+void EncodeUtf8(WideView wide, std::string& utf8, LoneSurrogate lone) {
   for (std::size_t i = 0; i < wide.size(); ++i) {
     char32_t code = static_cast<char16_t>(wide[i]);
     if (code >= 0xD800 && code <= 0xDBFF && i + 1 < wide.size()) {
@@ -63,7 +61,14 @@ inline std::string WideToUtf8(WideView wide) {
         ++i;
       }
     }
-    if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
+    if (code >= 0xD800 && code <= 0xDFFF) {
+      const int raw = lone(static_cast<char16_t>(code));
+      if (raw >= 0) {
+        utf8.push_back(static_cast<char>(raw));
+        continue;
+      }
+      code = 0xFFFD;
+    }
     if (code < 0x80) {
       utf8.push_back(static_cast<char>(code));
     } else if (code < 0x800) {
@@ -80,6 +85,26 @@ inline std::string WideToUtf8(WideView wide) {
       utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
   }
+}
+
+}  // namespace detail
+
+// Appends the UTF-16 form of `utf8` to `wide`; lets a caller reuse one buffer for many names.
+inline void AppendUtf8ToWide(std::string_view utf8, WideString& wide) {
+  detail::DecodeUtf8(utf8, wide, [](unsigned char) { return static_cast<WCHAR>(0xFFFD); });
+}
+
+inline WideString Utf8ToWide(std::string_view utf8) {
+  WideString wide;
+  wide.reserve(utf8.size());
+  AppendUtf8ToWide(utf8, wide);
+  return wide;
+}
+
+inline std::string WideToUtf8(WideView wide) {
+  std::string utf8;
+  utf8.reserve(wide.size());
+  detail::EncodeUtf8(wide, utf8, [](char16_t) { return -1; });
   return utf8;
 }
 

@@ -1,0 +1,60 @@
+// The search's result in its order, taken from the pieces as their threads hand it over: each
+// piece's paths and marks in turn, a piece handed off where its mark stands. This is where the
+// rule that a directory is entered once holds exactly: a directory marked entered whose
+// identity came earlier in the order is skipped with all it holds, and one passed over whose
+// identity has not come by its place is walked there after all.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "paths/collection/ClaimedDirectories.h"
+#include "paths/collection/FileSink.h"
+#include "paths/collection/WalkPiece.h"
+
+namespace k7q {
+
+class OrderedDrain {
+ public:
+  // What the drain needs of the search for a piece not there yet.
+  class Search {
+   public:
+    virtual ~Search() = default;
+    // Walks `piece` on this thread if no thread has taken it yet; false when one has.
+    virtual bool WalkIfQueued(WalkPiece& piece) = 0;
+    // Walks the directory that `pattern` searches on this thread, by a walk of its own.
+    virtual WalkPiece& WalkPassedOver(const CString& pattern) = 0;
+  };
+
+  OrderedDrain(FileSink& sink, Search& search) : sink_(sink), search_(search) {}
+
+  // Puts `piece` after everything given before.
+  void Append(WalkPiece& piece);
+  // Hands the sink all that is settled. With `wait`, until every piece is done; without, only
+  // what is there now. Answers whether every piece is done.
+  bool Drain(bool wait);
+
+ private:
+  struct Cursor {
+    explicit Cursor(WalkPiece* drained) : piece(drained) {}
+    WalkPiece* piece;
+    WalkOutput taken;
+    std::size_t file = 0;
+    std::size_t mark = 0;
+    std::size_t filesAhead = 0;  // paths of the next mark's count handed over already
+    int skipping = 0;            // depth inside a skipped directory
+  };
+  enum class Refilled { kMore, kFinished, kNotYet };
+  // Takes what the piece has handed over since.
+  Refilled Refill(Cursor& cursor, bool wait);
+  void Hand(Cursor& cursor, std::size_t count);
+
+  FileSink& sink_;
+  Search& search_;
+  std::vector<Cursor> cursors_;  // the pieces being drained, the innermost last
+  std::vector<WalkPiece*> queued_;  // pieces after the current ones, in order
+  std::size_t nextQueued_ = 0;
+  IdentitySet entered_;
+};
+
+}  // namespace k7q
