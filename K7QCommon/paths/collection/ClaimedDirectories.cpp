@@ -3,10 +3,10 @@
 namespace k7q {
 
 bool ClaimedDirectories::Claim(const platform::DirectoryIdentity& identity) {
-  const std::size_t hash = IdentityHash{}(identity);
-  Shard& shard = shards_[(hash >> 7) % shards_.size()];
+  // Neighbouring inodes, as siblings have, fall into different shards.
+  Shard& shard = shards_[(identity.index ^ identity.volume) % shards_.size()];
   const std::lock_guard lock(shard.mutex);
-  return shard.claimed.insert(identity).second;
+  return shard.claimed.Insert(identity);
 }
 
 }  // namespace k7q

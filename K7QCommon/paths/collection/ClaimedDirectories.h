@@ -3,20 +3,12 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <mutex>
-#include <unordered_set>
 
+#include "paths/collection/IdentitySet.h"
 #include "platform/DirectoryListing.h"
 
 namespace k7q {
-
-struct IdentityHash {
-  std::size_t operator()(const platform::DirectoryIdentity& identity) const {
-    return static_cast<std::size_t>((identity.index * 0x9E3779B97F4A7C15ull) ^ identity.volume);
-  }
-};
-using IdentitySet = std::unordered_set<platform::DirectoryIdentity, IdentityHash>;
 
 class ClaimedDirectories {
  public:
@@ -29,7 +21,7 @@ class ClaimedDirectories {
     std::mutex mutex;
     IdentitySet claimed;
   };
-  std::array<Shard, 32> shards_;
+  std::array<Shard, 16> shards_;
 };
 
 }  // namespace k7q

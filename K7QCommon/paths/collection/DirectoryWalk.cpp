@@ -39,7 +39,7 @@ DirectoryWalk::DirectoryWalk(const CString& extension, ClaimedDirectories& claim
 void DirectoryWalk::Walk(WalkPiece& piece) {
   piece_ = &piece;
   path_ = std::move(piece.path);
-  depth_ = openHandles_ = firstOpen_ = firstPending_ = 0;
+  depth_ = openHandles_ = firstOpen_ = firstPending_ = filesSinceMark_ = 0;
   below_.Close();
   if (piece.directoryStart) {
     platform::DirectoryHandle directory;

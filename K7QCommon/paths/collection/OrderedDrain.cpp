@@ -31,7 +31,7 @@ bool OrderedDrain::Drain(bool wait) {
         case WalkMark::Kind::kEntered:
           if (cursor->skipping > 0) {
             ++cursor->skipping;
-          } else if (mark.identified && !entered_.insert(mark.identity).second) {
+          } else if (mark.identified && !entered_.Insert(mark.identity)) {
             cursor->skipping = 1;  // another route came first: nothing below it counts
           } else {
             sink_.Entered(mark.identity);
@@ -50,7 +50,7 @@ bool OrderedDrain::Drain(bool wait) {
           break;
         case WalkMark::Kind::kPassedOver:
           // The route that claimed it was not entered by its place here: this one comes first.
-          if (cursor->skipping == 0 && !entered_.contains(mark.identity)) {
+          if (cursor->skipping == 0 && !entered_.Contains(mark.identity)) {
             WalkPiece& piece = search_.WalkPassedOver(mark.path);
             cursors_.emplace_back(&piece);
             nested = true;

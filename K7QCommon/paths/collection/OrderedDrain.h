@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "paths/collection/ClaimedDirectories.h"
+#include "paths/collection/IdentitySet.h"
 #include "paths/collection/FileSink.h"
 #include "paths/collection/WalkPiece.h"
 
