@@ -7,13 +7,6 @@
 #include "platform/SystemInfo.h"
 
 namespace k7q {
-namespace {
-
-// Directories the calling thread enters before other threads join: a tree smaller than this
-// costs no thread start.
-constexpr std::size_t kDirectoriesBeforeThreads = 64;
-
-}  // namespace
 
 std::size_t SearchThreads() {
   std::size_t threads = static_cast<std::size_t>(std::max(1, platform::ProcessorCount()));
@@ -25,9 +18,11 @@ std::size_t SearchThreads() {
   return threads;
 }
 
-FileSearch::FileSearch(const CString& extension, FileSink& sink, std::size_t threads)
+FileSearch::FileSearch(const CString& extension, FileSink& sink, std::size_t threads,
+                       std::size_t directoriesBeforeThreads)
     : extension_(extension),
       threads_(std::max<std::size_t>(threads, 1)),
+      directoriesBeforeThreads_(directoriesBeforeThreads),
       handleBudget_(platform::DirectoryHandleBudget() / threads_),
       drain_(sink, *this),
       callerWalk_(extension, claims_, this, handleBudget_, [this] { AfterCallerDirectory(); }) {}
@@ -102,7 +97,7 @@ WalkPiece& FileSearch::WalkPassedOver(const CString& pattern) {
 }
 
 void FileSearch::AfterCallerDirectory() {
-  if (workers_.empty() && threads_ > 1 && ++callerDirectories_ == kDirectoriesBeforeThreads) StartWorkers();
+  if (workers_.empty() && threads_ > 1 && callerDirectories_++ == directoriesBeforeThreads_) StartWorkers();
   if (draining_) return;
   draining_ = true;
   drain_.Drain(false);

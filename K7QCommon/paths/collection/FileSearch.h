@@ -25,8 +25,13 @@ namespace k7q {
 
 class FileSearch final : private WalkHost, private OrderedDrain::Search {
  public:
+  // Directories the calling thread enters before other threads join: a tree smaller than this
+  // costs no thread start.
+  static constexpr std::size_t kDirectoriesBeforeThreads = 64;
+
   // At most `threads` threads, the calling one included.
-  FileSearch(const CString& extension, FileSink& sink, std::size_t threads);
+  FileSearch(const CString& extension, FileSink& sink, std::size_t threads,
+             std::size_t directoriesBeforeThreads = kDirectoriesBeforeThreads);
   ~FileSearch() override;
   FileSearch(const FileSearch&) = delete;
   FileSearch& operator=(const FileSearch&) = delete;
@@ -50,6 +55,7 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
 
   const CString& extension_;
   const std::size_t threads_;
+  const std::size_t directoriesBeforeThreads_;
   const std::size_t handleBudget_;  // for each walking thread
   ClaimedDirectories claims_;
   OrderedDrain drain_;
