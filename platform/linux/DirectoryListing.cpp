@@ -47,16 +47,16 @@ bool ResolveSearchPattern(const WCHAR* pattern, SearchStart& start) {
   return true;
 }
 
-bool OpenDirectory(const WideString& path, DirectoryHandle& directory) {
+bool OpenDirectory(WideView path, DirectoryHandle& directory) {
   return Adopted(platform::OpenDirectory(WideToFileName(path)), directory);
 }
 
-bool OpenSubdirectory(const DirectoryHandle& parent, WideView name, const WideString&, DirectoryHandle& child) {
+bool OpenSubdirectory(const DirectoryHandle& parent, WideView name, WideView, DirectoryHandle& child) {
   const std::string entry = WideToFileName(name);
   return Adopted(openat(static_cast<int>(parent.Value()), entry.c_str(), kReadDirectory), child);
 }
 
-bool OpenAncestor(const DirectoryHandle& descendant, std::size_t levels, const WideString&, DirectoryHandle& ancestor) {
+bool OpenAncestor(const DirectoryHandle& descendant, std::size_t levels, WideView, DirectoryHandle& ancestor) {
   // As many "../" as one call takes at a time.
   constexpr std::size_t kLevelsPerCall = (PATH_MAX - 1) / 3;
   DirectoryHandle reached;
@@ -85,8 +85,7 @@ std::size_t DirectoryHandleBudget() {
   return static_cast<std::size_t>(std::clamp<rlim_t>(quarter, 4, 1 << 16));
 }
 
-bool ListDirectory(const DirectoryHandle& directory, const WideString&, WideView namePattern,
-                   DirectoryListing& listing) {
+bool ListDirectory(const DirectoryHandle& directory, WideView, WideView namePattern, DirectoryListing& listing) {
   const std::size_t before = listing.entries.size();
   if (!ReadDirectory(static_cast<int>(directory.Value()), namePattern, listing.names,
                      [&listing](std::size_t offset, std::size_t length, DWORD attributes) {

@@ -8,8 +8,8 @@ namespace k7q::platform {
 namespace {
 
 // Opening a directory follows a link to its target, whose volume and file index name it.
-bool OpenByPath(const WideString& path, DirectoryHandle& directory) {
-  const HANDLE opened = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+bool OpenByPath(WideView path, DirectoryHandle& directory) {
+  const HANDLE opened = CreateFileW(WideString(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return false;
   directory.Adopt(reinterpret_cast<std::intptr_t>(opened));
@@ -42,13 +42,13 @@ bool ResolveSearchPattern(const WCHAR* pattern, SearchStart& start) {
   return true;
 }
 
-bool OpenDirectory(const WideString& path, DirectoryHandle& directory) { return OpenByPath(path, directory); }
+bool OpenDirectory(WideView path, DirectoryHandle& directory) { return OpenByPath(path, directory); }
 
-bool OpenSubdirectory(const DirectoryHandle&, WideView, const WideString& path, DirectoryHandle& child) {
+bool OpenSubdirectory(const DirectoryHandle&, WideView, WideView path, DirectoryHandle& child) {
   return OpenByPath(path, child);
 }
 
-bool OpenAncestor(const DirectoryHandle&, std::size_t, const WideString& path, DirectoryHandle& ancestor) {
+bool OpenAncestor(const DirectoryHandle&, std::size_t, WideView path, DirectoryHandle& ancestor) {
   return OpenByPath(path, ancestor);
 }
 
@@ -63,8 +63,8 @@ bool IdentifyDirectory(const DirectoryHandle& directory, DirectoryIdentity& iden
 // Windows gives a process millions of handles, and its paths end long before that many levels.
 std::size_t DirectoryHandleBudget() { return 1 << 16; }
 
-bool ListDirectory(const DirectoryHandle&, const WideString& path, WideView namePattern, DirectoryListing& listing) {
-  const WideString searched = path + WideString(namePattern);
+bool ListDirectory(const DirectoryHandle&, WideView path, WideView namePattern, DirectoryListing& listing) {
+  const WideString searched = WideString(path) + WideString(namePattern);
   WIN32_FIND_DATAW found;
   const HANDLE search = ::FindFirstFileW(searched.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;

@@ -36,6 +36,7 @@ inline void ReferenceSearch(const CString& directory, const CString& extension, 
   k7q::platform::DirectoryIdentity identity;
   const k7q::WideString path(directory.View());
   if (!k7q::platform::OpenDirectory(path, handle) || !k7q::platform::IdentifyDirectory(handle, identity)) return;
+  handle.Close();
   if (!seen.emplace(identity.volume, identity.index).second) return;
   record.entered.emplace_back(identity.volume, identity.index);
   k7q::framework::FileFinder finder;

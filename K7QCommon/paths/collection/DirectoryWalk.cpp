@@ -181,16 +181,31 @@ void DirectoryWalk::Release(Level& level) {
 
 bool DirectoryWalk::Reacquire(std::size_t depth) {
   // The path buffer holds this level's path: it is the deepest.
-  Level& level = levels_[depth];
-  const auto same = [&](const platform::DirectoryHandle& handle) {
+  const auto same = [this](const platform::DirectoryHandle& handle, std::size_t at) {
     platform::DirectoryIdentity identity;
-    return !level.identified || (platform::IdentifyDirectory(handle, identity) && identity == level.identity);
+    return !levels_[at].identified || (platform::IdentifyDirectory(handle, identity) && identity == levels_[at].identity);
   };
   platform::DirectoryHandle handle;
+  // Up from the level left last, where no link made the route differ from the system's parents.
   bool found = below_.IsOpen() && belowDepth_ > depth &&
-               platform::OpenAncestor(below_, belowDepth_ - depth, path_, handle) && same(handle);
+               platform::OpenAncestor(below_, belowDepth_ - depth, path_, handle) && same(handle, depth);
   below_.Close();
-  if (!found) found = platform::OpenDirectory(path_, handle) && same(handle);
+  if (!found) {
+    // Else down again, name by name, from the nearest level above that holds its handle.
+    std::size_t from = depth;
+    while (from > 0 && !levels_[from - 1].handle.IsOpen()) --from;
+    found = from > 0 || (platform::OpenDirectory(WideView(path_).substr(0, levels_[0].pathLength), handle) &&
+                         same(handle, 0));
+    for (std::size_t at = std::max<std::size_t>(from, 1); found && at <= depth; ++at) {
+      const std::size_t nameStart = levels_[at - 1].pathLength;
+      const WideView name = WideView(path_).substr(nameStart, levels_[at].pathLength - nameStart - 1);
+      platform::DirectoryHandle next;
+      found = platform::OpenSubdirectory(at == from ? levels_[at - 1].handle : handle, name,
+                                         WideView(path_).substr(0, levels_[at].pathLength), next) &&
+              same(next, at);
+      handle = std::move(next);
+    }
+  }
   if (!found) return false;
   Keep(depth, std::move(handle));
   return true;

@@ -68,13 +68,12 @@ class DirectoryHandle {
 // Each opening gets the full path of the directory (native, ending in a separator) and, where
 // it lies below an open one, that handle: each platform opens by the one it can use. On
 // failure the thread's last error is left as the failed call set it.
-bool OpenDirectory(const WideString& path, DirectoryHandle& directory);
+bool OpenDirectory(WideView path, DirectoryHandle& directory);
 // `name` is the directory's entry in `parent`.
-bool OpenSubdirectory(const DirectoryHandle& parent, WideView name, const WideString& path, DirectoryHandle& child);
+bool OpenSubdirectory(const DirectoryHandle& parent, WideView name, WideView path, DirectoryHandle& child);
 // The directory `levels` levels above `descendant`, by the system's own links to parents; not
 // always the one a route through links came down from, so the caller compares identities.
-bool OpenAncestor(const DirectoryHandle& descendant, std::size_t levels, const WideString& path,
-                  DirectoryHandle& ancestor);
+bool OpenAncestor(const DirectoryHandle& descendant, std::size_t levels, WideView path, DirectoryHandle& ancestor);
 
 bool IdentifyDirectory(const DirectoryHandle& directory, DirectoryIdentity& identity);
 
@@ -96,7 +95,6 @@ struct DirectoryListing {
 // Appends the entries of the open `directory` (whose full path is `path`) that match
 // `namePattern`; a directory is listed once per opening. False, with the thread's last error
 // set, when it cannot be read.
-bool ListDirectory(const DirectoryHandle& directory, const WideString& path, WideView namePattern,
-                   DirectoryListing& listing);
+bool ListDirectory(const DirectoryHandle& directory, WideView path, WideView namePattern, DirectoryListing& listing);
 
 }  // namespace k7q::platform
