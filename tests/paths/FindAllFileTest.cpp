@@ -188,8 +188,10 @@ TEST(FindAllFileLinks, ListFormEntersADirectoryOnceOverAllEntries) {
   EXPECT_EQ(K7QFindAllFile(std::vector<CString>{Wide(loops + native + "c"), Wide(loops + native + "a")},
                            CString(K7Q_TEXT(".wav")), files),
             4);
-  const std::string below = loops + native + "c" + native;
-  for (const CString& file : files) EXPECT_EQ(Narrow(file).rfind(below, 0), 0u) << Narrow(file);
+  // The listed directory as normalised: lower-cased where names ignore case.
+  CString below = Wide(loops + native + "c" + native);
+  if (k7q::platform::kFileNamesIgnoreCase) below.MakeLower();
+  for (const CString& file : files) EXPECT_TRUE(file.View().starts_with(below.View())) << Narrow(file);
 }
 
 // Deeper than a path the system takes in one call on Linux; where paths have a short limit,
