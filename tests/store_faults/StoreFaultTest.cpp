@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/registry/RegistryStore.h"
+#include "platform/posix/registry/StoreFile.h"
 #include "tests/support/WideText.h"
 
 namespace {
@@ -171,7 +171,7 @@ std::string IntegrityCheck(const fs::path& store) {
 // Reading calls trust for a short while that the store file is still the one they connected to;
 // a fault from outside reaches them once that while has passed.
 void LetReadersLookAgain() {
-  std::this_thread::sleep_for(2 * k7q::platform::registry::RegistryStore::kReadsRecheckFileAfter);
+  std::this_thread::sleep_for(2 * k7q::platform::registry::StoreFile::kReadsRecheckFileAfter);
 }
 
 void RemoveStoreFiles(const fs::path& store) {
