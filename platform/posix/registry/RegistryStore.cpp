@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/Registry.h"
 #include "platform/posix/registry/SqliteStatus.h"
@@ -62,6 +63,25 @@ LONG RegistryStore::Prepare() {
 
 LONG RegistryStore::Run(Statement& statement) { return RegistryStatusOf(StatementRun(statement).Step()); }
 
+// A commit whose sync failed has left its frames in the write-ahead log, complete, where the
+// recovery after a crash or after the last connection closes would find them committed: a write
+// that answered 0 would come back. Another commit writes over them; this one rewrites the
+// database header as it is, and does its work even when its own sync fails too.
+LONG RegistryStore::Committed(int code) {
+  if (code == SQLITE_IOERR_FSYNC) {
+    std::string rewrite;
+    {
+      Statement version;
+      if (version.Prepare(connection_.Database(), "PRAGMA user_version") == SQLITE_OK) {
+        StatementRun run(version);
+        if (run.Step() == SQLITE_ROW) rewrite = "PRAGMA user_version=" + std::to_string(run.Integer(0));
+      }
+    }
+    if (!rewrite.empty()) Execute(connection_.Database(), rewrite.c_str());
+  }
+  return RegistryStatusOf(code);
+}
+
 LONG RegistryStore::FindChild(KeyId parent, const Name& name, KeyId* id) {
   StatementRun find(findKey_);
   find.BindInteger(1, parent);
@@ -107,7 +127,7 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
     if (status != kRegistrySuccess) break;
     current = sqlite3_last_insert_rowid(connection_.Database());
   }
-  if (status == kRegistrySuccess) status = Run(commit_);
+  if (status == kRegistrySuccess) status = Committed(StatementRun(commit_).Step());
   if (status != kRegistrySuccess) {
     Run(rollback_);
     return status;
@@ -163,7 +183,7 @@ LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsi
   put.BindInteger(4, type);
   put.BindBytes(5, data, size);
   // One statement in autocommit: committed, at full sync, when the step returns.
-  return RegistryStatusOf(put.Step());
+  return Committed(put.Step());
 }
 
 }  // namespace k7q::platform::registry
