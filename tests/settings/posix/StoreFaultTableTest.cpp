@@ -132,7 +132,8 @@ struct Call {
   // Runs the call; answers its result and, through `read`, what a read gave ("-" when it left
   // its output as it was).
   std::function<int(std::string* read)> run;
-  std::string expectedRead;  // a read's value; empty for writes
+  bool writes;
+  std::string expectedRead;  // what a read gives
   Leaves leaves;
 };
 
@@ -140,18 +141,18 @@ std::vector<Call> Writes() {
   return {
       {"K7QSetRegString, an existing value",
        [](std::string*) { return K7QSetRegString(K7Q_TEXT("Text"), K7Q_TEXT("new text"), kLevel1, kLevel2, nullptr); },
-       "", Leaves::kNothing},
+       true, "", Leaves::kNothing},
       {"K7QSetRegDWORD, an existing value",
-       [](std::string*) { return K7QSetRegDWORD(K7Q_TEXT("Number"), 2222, kLevel1, kLevel2, nullptr); }, "",
+       [](std::string*) { return K7QSetRegDWORD(K7Q_TEXT("Number"), 2222, kLevel1, kLevel2, nullptr); }, true, "",
        Leaves::kNothing},
       {"K7QSetRegString, a new value",
        [](std::string*) { return K7QSetRegString(K7Q_TEXT("Added"), K7Q_TEXT("added"), kLevel1, kLevel2, nullptr); },
-       "", Leaves::kNothing},
+       true, "", Leaves::kNothing},
       {"K7QSetRegString, in new keys",
        [](std::string*) {
          return K7QSetRegString(K7Q_TEXT("Text"), K7Q_TEXT("deeper"), kLevel1, K7Q_TEXT("NewKey"), K7Q_TEXT("Deeper"));
        },
-       "", Leaves::kItsKeys},
+       true, "", Leaves::kItsKeys},
   };
 }
 
@@ -164,7 +165,7 @@ std::vector<Call> Reads() {
          *read = Narrow(value);
          return result;
        },
-       kOldText, Leaves::kNothing},
+       false, kOldText, Leaves::kNothing},
       {"K7QGetRegDWORD",
        [](std::string* read) {
          DWORD value = 99;
@@ -172,7 +173,7 @@ std::vector<Call> Reads() {
          *read = value == 0 ? "-" : std::to_string(value);  // a failed read leaves 0
          return result;
        },
-       std::to_string(kOldNumber), Leaves::kNothing},
+       false, std::to_string(kOldNumber), Leaves::kNothing},
   };
 }
 
@@ -199,111 +200,136 @@ void Prepare(const fs::path& store, const StoreFolder& folder, Start start, cons
   }
 }
 
+const char* OperationName(FileOperation operation) {
+  static const char* const names[] = {"open", "read", "write", "sync", "lock"};
+  return names[static_cast<std::size_t>(operation)];
+}
+
 struct Fault {
   FileOperation operation;
-  const char* operationName;
   int error;
   const char* errorName;
   bool persistent;
 };
 
 const Fault kFaults[] = {
-    {FileOperation::kOpen, "open", SQLITE_CANTOPEN, "SQLITE_CANTOPEN", false},
-    {FileOperation::kOpen, "open", SQLITE_CANTOPEN, "SQLITE_CANTOPEN", true},
-    {FileOperation::kRead, "read", SQLITE_IOERR_READ, "SQLITE_IOERR_READ", false},
-    {FileOperation::kRead, "read", SQLITE_IOERR_READ, "SQLITE_IOERR_READ", true},
-    {FileOperation::kWrite, "write", SQLITE_FULL, "SQLITE_FULL", false},
-    {FileOperation::kWrite, "write", SQLITE_FULL, "SQLITE_FULL", true},
-    {FileOperation::kWrite, "write", SQLITE_IOERR_WRITE, "SQLITE_IOERR_WRITE", false},
-    {FileOperation::kWrite, "write", SQLITE_IOERR_WRITE, "SQLITE_IOERR_WRITE", true},
-    {FileOperation::kSync, "sync", SQLITE_IOERR_FSYNC, "SQLITE_IOERR_FSYNC", false},
-    {FileOperation::kSync, "sync", SQLITE_IOERR_FSYNC, "SQLITE_IOERR_FSYNC", true},
+    {FileOperation::kOpen, SQLITE_CANTOPEN, "SQLITE_CANTOPEN", false},
+    {FileOperation::kOpen, SQLITE_CANTOPEN, "SQLITE_CANTOPEN", true},
+    {FileOperation::kRead, SQLITE_IOERR_READ, "SQLITE_IOERR_READ", false},
+    {FileOperation::kRead, SQLITE_IOERR_READ, "SQLITE_IOERR_READ", true},
+    {FileOperation::kWrite, SQLITE_FULL, "SQLITE_FULL", false},
+    {FileOperation::kWrite, SQLITE_FULL, "SQLITE_FULL", true},
+    {FileOperation::kWrite, SQLITE_IOERR_WRITE, "SQLITE_IOERR_WRITE", false},
+    {FileOperation::kWrite, SQLITE_IOERR_WRITE, "SQLITE_IOERR_WRITE", true},
+    {FileOperation::kSync, SQLITE_IOERR_FSYNC, "SQLITE_IOERR_FSYNC", false},
+    {FileOperation::kSync, SQLITE_IOERR_FSYNC, "SQLITE_IOERR_FSYNC", true},
     // Another holder of a lock: the store waits its turn, so busy is only ever for a while.
-    {FileOperation::kLock, "lock", SQLITE_BUSY, "SQLITE_BUSY", false},
-    {FileOperation::kLock, "lock", SQLITE_IOERR_LOCK, "SQLITE_IOERR_LOCK", false},
-    {FileOperation::kLock, "lock", SQLITE_IOERR_LOCK, "SQLITE_IOERR_LOCK", true},
+    {FileOperation::kLock, SQLITE_BUSY, "SQLITE_BUSY", false},
+    {FileOperation::kLock, SQLITE_IOERR_LOCK, "SQLITE_IOERR_LOCK", false},
+    {FileOperation::kLock, SQLITE_IOERR_LOCK, "SQLITE_IOERR_LOCK", true},
 };
+
+// What a clean call starts from and leaves, and how many operations of each kind it makes.
+struct CleanCall {
+  Contents before;
+  Contents after;
+  std::map<FileOperation, unsigned> points;
+};
+
+CleanCall RunClean(const Call& call, Start start, StoreFolder& folder) {
+  const fs::path store = folder.NextStore();
+  Prepare(store, folder, start, call);
+  CleanCall clean;
+  clean.before = ContentsOf(store);
+  FaultInjectingVfs::Reset();
+  std::string read;
+  EXPECT_EQ(call.run(&read), 1) << "the clean call";
+  for (const Fault& fault : kFaults) clean.points[fault.operation] = FaultInjectingVfs::Count(fault.operation);
+  clean.after = ContentsOf(store);
+  if (!call.writes) {
+    EXPECT_EQ(read, call.expectedRead) << "the clean call";
+    EXPECT_EQ(clean.after, clean.before) << "a clean read";
+  }
+  return clean;
+}
+
+// Runs `call` with `fault` at `point` and checks what it answered and left. Answers the call's
+// result and a mark: '=' the store as before, '+' as the clean call leaves it, 'k' only its keys
+// made; '!' anything else.
+std::string RunWithFault(const Call& call, Start start, const Fault& fault, unsigned point, const CleanCall& clean,
+                         StoreFolder& folder) {
+  const fs::path store = folder.NextStore();
+  Prepare(store, folder, start, call);
+  EXPECT_EQ(ContentsOf(store), clean.before) << "every run starts from the same store";
+
+  FaultInjectingVfs::Arm(fault.operation, point, fault.error, fault.persistent);
+  std::string read;
+  const int result = call.run(&read);
+  EXPECT_GT(FaultInjectingVfs::Failed(), 0u) << "the fault point was never reached";
+  FaultInjectingVfs::Reset();
+
+  const Contents after = ContentsOf(store);
+  DropConnection(store, folder);
+  const Contents reopened = ContentsOf(store);
+  EXPECT_EQ(reopened, after) << "the store reopened holds other than it did";
+  bool kept = false;
+  if (result == 0) {
+    const bool onlyItsKeys = call.leaves == Leaves::kItsKeys && after.values == clean.before.values &&
+                             (after.keys == clean.before.keys || after.keys == clean.after.keys);
+    kept = after == clean.before || onlyItsKeys;
+    EXPECT_TRUE(kept) << "a call that answered 0 changed the store";
+    if (!call.writes) {
+      EXPECT_EQ(read, "-") << "a failed read changed its output";
+    }
+  } else {
+    EXPECT_EQ(result, 1);
+    kept = after == clean.after;
+    EXPECT_TRUE(kept) << "a call that answered 1 left the store other than a clean call does";
+    if (!call.writes) {
+      EXPECT_EQ(read, call.expectedRead);
+    }
+  }
+
+  read.clear();
+  EXPECT_EQ(call.run(&read), 1) << "the call once the fault cleared";
+  EXPECT_EQ(ContentsOf(store), clean.after) << "the call once the fault cleared";
+  if (!call.writes) {
+    EXPECT_EQ(read, call.expectedRead) << "the call once the fault cleared";
+  }
+
+  const char* mark = !kept || reopened != after ? "!" : after == clean.before ? "=" : result == 1 ? "+" : "k";
+  return std::to_string(result) + mark;
+}
 
 // Runs `call` from `start` with every fault of kFaults at each of its points; answers the table.
 std::string FaultTable(const Call& call, Start start) {
   StoreFolder folder;
-  const bool writes = call.expectedRead.empty();
-
-  // The clean call: what it leaves, and how many operations of each kind it makes.
-  fs::path store = folder.NextStore();
-  Prepare(store, folder, start, call);
-  const Contents before = ContentsOf(store);
-  FaultInjectingVfs::Reset();
-  std::string read;
-  EXPECT_EQ(call.run(&read), 1) << "the clean call";
-  std::map<FileOperation, unsigned> points;
-  for (const Fault& fault : kFaults) points[fault.operation] = FaultInjectingVfs::Count(fault.operation);
-  const Contents cleanAfter = ContentsOf(store);
-  if (!writes) {
-    EXPECT_EQ(cleanAfter, before) << "a clean read";
-  }
+  const CleanCall clean = RunClean(call, start, folder);
 
   std::ostringstream table;
   table << call.name << ", " << NameOf(start) << "\n";
+  std::string none;
+  std::size_t kindsNone = 0;
+  for (const auto& [operation, count] : clean.points) {
+    if (count != 0) continue;
+    none += std::string(kindsNone++ == 0 ? "" : ", ") + OperationName(operation);
+  }
+  if (kindsNone == clean.points.size())
+    table << "  no file operation to fail: answered from what the process read before\n";
+  else if (!none.empty())
+    table << "  no " << none << " operations\n";
+
   for (const Fault& fault : kFaults) {
-    table << "  " << fault.operationName << " " << fault.errorName << (fault.persistent ? ", from then on" : ", once")
-          << ": " << points[fault.operation] << " points";
-    std::string results;
-    for (unsigned point = 1; point <= points[fault.operation]; ++point) {
-      SCOPED_TRACE(call.name + ", " + NameOf(start) + ", " + fault.operationName + " " + fault.errorName +
+    const unsigned points = clean.points.at(fault.operation);
+    if (points == 0) continue;
+    table << "  " << OperationName(fault.operation) << " " << fault.errorName
+          << (fault.persistent ? ", from then on" : ", once") << ", " << points << " points:";
+    for (unsigned point = 1; point <= points; ++point) {
+      SCOPED_TRACE(call.name + ", " + NameOf(start) + ", " + OperationName(fault.operation) + " " + fault.errorName +
                    (fault.persistent ? " from" : " at") + " point " + std::to_string(point));
-      store = folder.NextStore();
-      Prepare(store, folder, start, call);
-      const Contents now = ContentsOf(store);
-      EXPECT_EQ(now, before) << "every run starts from the same store";
-
-      FaultInjectingVfs::Arm(fault.operation, point, fault.error, fault.persistent);
-      read.clear();
-      const int result = call.run(&read);
-      const bool reached = FaultInjectingVfs::Failed() > 0;
-      FaultInjectingVfs::Reset();
-      EXPECT_TRUE(reached) << "the fault point was never reached";
-
-      const Contents after = ContentsOf(store);
-      DropConnection(store, folder);
-      const Contents reopened = ContentsOf(store);
-      bool kept = false;
-      if (result == 0) {
-        const bool onlyItsKeys = call.leaves == Leaves::kItsKeys && after.values == before.values &&
-                                 (after.keys == before.keys || after.keys == cleanAfter.keys);
-        kept = after == before || onlyItsKeys;
-        EXPECT_TRUE(kept) << "a call that answered 0 changed the store";
-        if (!writes) {
-    EXPECT_EQ(read, "-") << "a failed read changed its output";
-  }
-      } else {
-        kept = after == cleanAfter;
-        EXPECT_EQ(result, 1);
-        EXPECT_TRUE(kept) << "a call that answered 1 left the store other than a clean call does";
-        if (!writes) {
-    EXPECT_EQ(read, call.expectedRead);
-  }
-      }
-      EXPECT_EQ(reopened, after) << "the store reopened holds other than it did";
-
-      read.clear();
-      EXPECT_EQ(call.run(&read), 1) << "the call once the fault cleared";
-      if (writes) {
-        EXPECT_EQ(ContentsOf(store), cleanAfter) << "the call once the fault cleared";
-      } else {
-        EXPECT_EQ(read, call.expectedRead) << "the call once the fault cleared";
-      }
-
-      // 0 or 1: the call's answer; '=' the store as before, '+' as the clean call leaves it,
-      // 'k' only its keys made; '!' anything else.
-      results += ' ';
-      results += std::to_string(result);
-      results += !kept || reopened != after ? "!"
-                 : after == before          ? "="
-                 : result == 1              ? "+"
-                                            : "k";
+      table << " " << RunWithFault(call, start, fault, point, clean, folder);
     }
-    table << (results.empty() ? "" : ":") << results << "\n";
+    table << "\n";
   }
   return table.str();
 }
