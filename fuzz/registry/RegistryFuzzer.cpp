@@ -10,10 +10,10 @@
 #include <set>
 #include <vector>
 
-#include "fuzz/support/FuzzCheck.h"
-#include "fuzz/support/ScratchStore.h"
+#include "support/FuzzCheck.h"
+#include "support/ScratchStore.h"
 #include "platform/Registry.h"
-#include "platform/posix/registry/NameFolding.h"
+#include "registry/NameFolding.h"
 
 using k7q::fuzz::Require;
 namespace registry = k7q::platform;

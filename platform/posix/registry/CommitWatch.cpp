@@ -1,11 +1,11 @@
-#include "platform/posix/registry/CommitWatch.h"
+#include "registry/CommitWatch.h"
 
 #include <sqlite3.h>
 
 #include <atomic>
 #include <cstring>
 
-#include "platform/posix/registry/Statement.h"
+#include "registry/Statement.h"
 
 namespace k7q::platform::registry {
 namespace {

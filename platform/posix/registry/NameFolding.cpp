@@ -1,4 +1,4 @@
-#include "platform/posix/registry/NameFolding.h"
+#include "registry/NameFolding.h"
 
 #include <K7QFramework/CString.h>
 

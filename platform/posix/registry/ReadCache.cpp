@@ -1,4 +1,4 @@
-#include "platform/posix/registry/ReadCache.h"
+#include "registry/ReadCache.h"
 
 #include <cstdint>
 

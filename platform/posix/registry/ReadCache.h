@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/posix/registry/CommitWatch.h"
-#include "platform/posix/registry/StoreKeys.h"
+#include "registry/CommitWatch.h"
+#include "registry/StoreKeys.h"
 
 struct sqlite3;
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/posix/registry/NameFolding.h"
-#include "platform/posix/registry/RegistryStore.h"
+#include "registry/NameFolding.h"
+#include "registry/RegistryStore.h"
 
 namespace k7q::platform {
 namespace {

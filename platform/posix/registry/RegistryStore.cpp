@@ -1,4 +1,4 @@
-#include "platform/posix/registry/RegistryStore.h"
+#include "registry/RegistryStore.h"
 
 #include <sqlite3.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Registry.h"
-#include "platform/posix/registry/SqliteStatus.h"
+#include "registry/SqliteStatus.h"
 
 namespace k7q::platform::registry {
 

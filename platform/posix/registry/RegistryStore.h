@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/posix/registry/ReadCache.h"
-#include "platform/posix/registry/Statement.h"
-#include "platform/posix/registry/StoreConnection.h"
-#include "platform/posix/registry/StoreKeys.h"
+#include "registry/ReadCache.h"
+#include "registry/Statement.h"
+#include "registry/StoreConnection.h"
+#include "registry/StoreKeys.h"
 
 namespace k7q::platform::registry {
 

@@ -1,5 +1,5 @@
 // WAL journal, so that readers never wait for writers (full sync is the connection's).
-#include "platform/posix/registry/Schema.h"
+#include "registry/Schema.h"
 
 #include <sqlite3.h>
 
@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "platform/Registry.h"
-#include "platform/posix/registry/SqliteStatus.h"
-#include "platform/posix/registry/Statement.h"
-#include "platform/posix/registry/StoreConnection.h"
+#include "registry/SqliteStatus.h"
+#include "registry/Statement.h"
+#include "registry/StoreConnection.h"
 
 namespace k7q::platform::registry {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/registry/SqliteStatus.h"
+#include "registry/SqliteStatus.h"
 
 #include <sqlite3.h>
 

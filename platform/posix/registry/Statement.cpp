@@ -1,8 +1,8 @@
-#include "platform/posix/registry/Statement.h"
+#include "registry/Statement.h"
 
 #include <sqlite3.h>
 
-#include "platform/posix/registry/SqliteStatus.h"
+#include "registry/SqliteStatus.h"
 
 namespace k7q::platform::registry {
 

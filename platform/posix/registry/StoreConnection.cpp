@@ -1,6 +1,6 @@
 // Full sync, so that a committed write survives the process being killed; writers wait for each
 // other a bounded time.
-#include "platform/posix/registry/StoreConnection.h"
+#include "registry/StoreConnection.h"
 
 #include <pthread.h>
 #include <sqlite3.h>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/Registry.h"
-#include "platform/posix/registry/Schema.h"
-#include "platform/posix/registry/SqliteStatus.h"
-#include "platform/posix/registry/Statement.h"
+#include "registry/Schema.h"
+#include "registry/SqliteStatus.h"
+#include "registry/Statement.h"
 
 namespace k7q::platform::registry {
 namespace {

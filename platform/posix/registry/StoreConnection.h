@@ -8,7 +8,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/posix/registry/StoreFile.h"
+#include "registry/StoreFile.h"
 
 struct sqlite3;
 

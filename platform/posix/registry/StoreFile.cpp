@@ -1,4 +1,4 @@
-#include "platform/posix/registry/StoreFile.h"
+#include "registry/StoreFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

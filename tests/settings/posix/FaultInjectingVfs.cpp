@@ -1,4 +1,4 @@
-#include "tests/settings/posix/FaultInjectingVfs.h"
+#include "settings/posix/FaultInjectingVfs.h"
 
 #include <sqlite3.h>
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/settings/posix/FaultInjectingVfs.h"
-#include "tests/settings/posix/StoreSeams.h"
-#include "tests/support/WideText.h"
+#include "settings/posix/FaultInjectingVfs.h"
+#include "settings/posix/StoreSeams.h"
+#include "support/WideText.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/settings/posix/StoreSeams.h"
-#include "tests/support/WideText.h"
+#include "settings/posix/StoreSeams.h"
+#include "support/WideText.h"
 
 namespace {
 

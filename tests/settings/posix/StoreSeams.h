@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "platform/posix/registry/StoreConnection.h"
-#include "platform/posix/registry/StoreFile.h"
+#include "registry/StoreConnection.h"
+#include "registry/StoreFile.h"
 
 namespace k7q::test {
 
