@@ -65,21 +65,18 @@ LONG RegistryStore::Run(Statement& statement) { return RegistryStatusOf(Statemen
 
 // A commit whose sync failed has left its frames in the write-ahead log, complete, where the
 // recovery after a crash or after the last connection closes would find them committed: a write
-// that answered 0 would come back. Another commit writes over them; this one rewrites the
+// that answered 0 would come back. Any later commit writes over them; this one rewrites the
 // database header as it is, and does its work even when its own sync fails too.
-LONG RegistryStore::Committed(int code) {
-  if (code == SQLITE_IOERR_FSYNC) {
-    std::string rewrite;
-    {
-      Statement version;
-      if (version.Prepare(connection_.Database(), "PRAGMA user_version") == SQLITE_OK) {
-        StatementRun run(version);
-        if (run.Step() == SQLITE_ROW) rewrite = "PRAGMA user_version=" + std::to_string(run.Integer(0));
-      }
-    }
-    if (!rewrite.empty()) Execute(connection_.Database(), rewrite.c_str());
+void RegistryStore::CoverFailedCommit() {
+  std::string rewrite;
+  {
+    Statement version;
+    if (version.Prepare(connection_.Database(), "PRAGMA user_version") != SQLITE_OK) return;
+    StatementRun run(version);
+    if (run.Step() != SQLITE_ROW) return;
+    rewrite = "PRAGMA user_version=" + std::to_string(run.Integer(0));
   }
-  return RegistryStatusOf(code);
+  Execute(connection_.Database(), rewrite.c_str());
 }
 
 LONG RegistryStore::FindChild(KeyId parent, const Name& name, KeyId* id) {
@@ -127,9 +124,14 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
     if (status != kRegistrySuccess) break;
     current = sqlite3_last_insert_rowid(connection_.Database());
   }
-  if (status == kRegistrySuccess) status = Committed(StatementRun(commit_).Step());
+  int committed = SQLITE_OK;
+  if (status == kRegistrySuccess) {
+    committed = StatementRun(commit_).Step();
+    status = RegistryStatusOf(committed);
+  }
   if (status != kRegistrySuccess) {
     Run(rollback_);
+    if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
     return status;
   }
   cache_.KeepKey(parent, path, current);
@@ -176,14 +178,19 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
 }
 
 LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size) {
-  StatementRun put(putValue_);
-  put.BindInteger(1, key);
-  put.BindName(2, name.folded);
-  put.BindName(3, name.spelling);
-  put.BindInteger(4, type);
-  put.BindBytes(5, data, size);
-  // One statement in autocommit: committed, at full sync, when the step returns.
-  return Committed(put.Step());
+  int committed = SQLITE_OK;
+  {
+    StatementRun put(putValue_);
+    put.BindInteger(1, key);
+    put.BindName(2, name.folded);
+    put.BindName(3, name.spelling);
+    put.BindInteger(4, type);
+    put.BindBytes(5, data, size);
+    // One statement in autocommit: committed, at full sync, when the step returns.
+    committed = put.Step();
+  }
+  if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
+  return RegistryStatusOf(committed);
 }
 
 }  // namespace k7q::platform::registry

@@ -39,8 +39,8 @@ class RegistryStore {
   LONG FindChild(KeyId parent, const Name& name, KeyId* id);
   // Runs a statement that gives no rows, such as the transaction's bounds.
   LONG Run(Statement& statement);
-  // The registry's code for a write's commit, after making sure that a failed one stays failed.
-  LONG Committed(int code);
+  // Makes sure that a commit whose sync failed stays failed.
+  void CoverFailedCommit();
 
   StoreConnection connection_;
   std::uint64_t generation_ = 0;

@@ -11,7 +11,6 @@
 #include "platform/Registry.h"
 #include "registry/SqliteStatus.h"
 #include "registry/Statement.h"
-#include "registry/StoreConnection.h"
 
 namespace k7q::platform::registry {
 namespace {
@@ -62,10 +61,10 @@ LONG ExamineStore(sqlite3* db, StoreContent* content) {
   return kRegistrySuccess;
 }
 
-LONG MakeStore(sqlite3* db) {
+LONG MakeStore(sqlite3* db, std::chrono::milliseconds busyWait) {
   // Changing the journal does not wait for other connections by itself.
   int code = SQLITE_OK;
-  const auto deadline = std::chrono::steady_clock::now() + kStoreBusyWait;
+  const auto deadline = std::chrono::steady_clock::now() + busyWait;
   while ((code = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) == SQLITE_BUSY &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

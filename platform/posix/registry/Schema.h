@@ -3,6 +3,8 @@
 
 #include <K7QFramework/PlatformTypes.h>
 
+#include <chrono>
+
 struct sqlite3;
 
 namespace k7q::platform::registry {
@@ -14,7 +16,8 @@ enum class StoreContent { kOurs, kEmpty, kForeign };
 LONG ExamineStore(sqlite3* db, StoreContent* content);
 
 // Makes the tables in a new, empty database. Another process may be doing the same: the write
-// lock decides, and whoever comes second finds the store made.
-LONG MakeStore(sqlite3* db);
+// lock decides, and whoever comes second finds the store made. Waits for other connections at
+// most `busyWait`.
+LONG MakeStore(sqlite3* db, std::chrono::milliseconds busyWait);
 
 }  // namespace k7q::platform::registry

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <vector>
 
 #include "platform/Registry.h"
@@ -15,6 +16,9 @@
 
 namespace k7q::platform::registry {
 namespace {
+
+// How long a write waits for the other writers before it gives up.
+constexpr std::chrono::milliseconds kBusyWait{20000};
 
 const char* storeVfs = nullptr;
 
@@ -41,13 +45,13 @@ bool StoreConnection::IsCurrent(const std::string& path, FileCheck check) {
 LONG StoreConnection::Open(const std::string& path, bool create) {
   Close();
   bool writable = false;
-  LONG status = StoreFile::Ready(path, create, &writable);
+  LONG status = StoreFile::ReadyToConnect(path, create, &writable);
   if (status == kRegistrySuccess) status = OpenDatabase(path, writable);
   StoreContent content = StoreContent::kForeign;
   if (status == kRegistrySuccess) status = ExamineStore(db_, &content);
   if (status == kRegistrySuccess && content == StoreContent::kForeign) status = kRegistryBadDatabase;
   if (status == kRegistrySuccess && content == StoreContent::kEmpty)
-    status = writable ? MakeStore(db_) : kRegistryFileNotFound;
+    status = writable ? MakeStore(db_, kBusyWait) : kRegistryFileNotFound;
   if (status == kRegistrySuccess && writable) status = Execute(db_, "PRAGMA synchronous=FULL");
   if (status == kRegistrySuccess) status = file_.Remember(path);
   if (status != kRegistrySuccess) {
@@ -64,7 +68,7 @@ LONG StoreConnection::OpenDatabase(const std::string& path, bool writable) {
   owner_ = Forks();
   if (opened != SQLITE_OK) return RegistryStatusOf(opened);
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, static_cast<int>(kStoreBusyWait.count()));
+  sqlite3_busy_timeout(db_, static_cast<int>(kBusyWait.count()));
   // Closing never writes into the main file, so a file found damaged stays byte for byte as it was.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   return kRegistrySuccess;

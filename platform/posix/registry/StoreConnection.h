@@ -5,7 +5,6 @@
 
 #include <K7QFramework/PlatformTypes.h>
 
-#include <chrono>
 #include <string>
 
 #include "registry/StoreFile.h"
@@ -13,9 +12,6 @@
 struct sqlite3;
 
 namespace k7q::platform::registry {
-
-// How long a write waits for the other writers before it gives up.
-inline constexpr std::chrono::milliseconds kStoreBusyWait{20000};
 
 // Tests reach the store through an SQLite VFS of their own, by name; null is SQLite's default.
 // Takes effect on the next connection.

@@ -60,7 +60,7 @@ std::string StorePath() {
 
 void SetStoreClock(StoreClock clock) { storeClock = clock; }
 
-LONG StoreFile::Ready(const std::string& path, bool create, bool* writable) {
+LONG StoreFile::ReadyToConnect(const std::string& path, bool create, bool* writable) {
   const std::string directory = DirectoryOf(path);
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {

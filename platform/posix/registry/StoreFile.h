@@ -33,7 +33,7 @@ class StoreFile {
   // Before connecting to the file at `path`: without `create`, a missing file gives
   // kRegistryFileNotFound; with it, the folder is made. A file that is no database is refused.
   // `writable` tells whether this process may write the store.
-  static LONG Ready(const std::string& path, bool create, bool* writable);
+  static LONG ReadyToConnect(const std::string& path, bool create, bool* writable);
 
   // Takes the file now at `path` for the one connected to.
   LONG Remember(const std::string& path);
