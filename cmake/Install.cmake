@@ -7,7 +7,7 @@ include(CMakePackageConfigHelpers)
 set(K7Q_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/K7QCommon)
 
 # Hosts include <K7QCommon.h>, which finds the framework headers as <K7QFramework/...>.
-install(FILES K7QCommon/K7QCommon.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES K7QCommon/K7QCommon.h ${PROJECT_BINARY_DIR}/include/K7QCommonVersion.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY framework/include/ framework/${K7Q_PLATFORM}/include/
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
 
