@@ -1,5 +1,5 @@
 // The table of k7q's subcommands. A new one is a line here, and its source beside the others.
-#include "tools/k7q/Command.h"
+#include "Command.h"
 
 namespace k7q::tool {
 

@@ -1,7 +1,7 @@
 // k7q cpu: every processor fact the library gives, one per line.
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Json.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Json.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {

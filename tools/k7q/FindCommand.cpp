@@ -2,8 +2,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {

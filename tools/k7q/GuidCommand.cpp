@@ -4,10 +4,10 @@
 #include <iterator>
 #include <random>
 
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Json.h"
-#include "tools/k7q/Number.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Json.h"
+#include "Number.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {

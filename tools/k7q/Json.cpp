@@ -1,4 +1,4 @@
-#include "tools/k7q/Json.h"
+#include "Json.h"
 
 namespace k7q::tool {
 namespace {

@@ -1,8 +1,8 @@
-#include "tools/k7q/Output.h"
+#include "Output.h"
 
 #include "platform/LastError.h"
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {

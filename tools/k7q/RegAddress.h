@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Text.h"
 
 namespace k7q::tool {
 

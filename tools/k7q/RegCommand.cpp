@@ -1,6 +1,6 @@
 // k7q reg ACTION: the machine-wide settings below the vendor key. The table of actions; a new one
 // is a line here, and its source beside the others.
-#include "tools/k7q/Command.h"
+#include "Command.h"
 
 namespace k7q::tool {
 

@@ -1,6 +1,6 @@
 // k7q reg get and get-dword: a text or number value, printed.
-#include "tools/k7q/Json.h"
-#include "tools/k7q/RegAddress.h"
+#include "Json.h"
+#include "RegAddress.h"
 
 namespace k7q::tool {
 

@@ -1,6 +1,6 @@
 // k7q reg set and set-dword: a text or number value, stored.
-#include "tools/k7q/Number.h"
-#include "tools/k7q/RegAddress.h"
+#include "Number.h"
+#include "RegAddress.h"
 
 namespace k7q::tool {
 namespace {

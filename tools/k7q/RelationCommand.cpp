@@ -1,7 +1,7 @@
 // k7q relation DIRECTORY LISTED...: how a directory relates to a list of directories.
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Json.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Json.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {

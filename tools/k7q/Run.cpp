@@ -1,9 +1,9 @@
-#include "tools/k7q/Run.h"
+#include "Run.h"
 
 #include <algorithm>
 
-#include "tools/k7q/Output.h"
-#include "tools/k7q/Usage.h"
+#include "Output.h"
+#include "Usage.h"
 
 namespace k7q::tool {
 namespace {

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "tools/k7q/Command.h"
+#include "Command.h"
 
 namespace k7q::tool {
 

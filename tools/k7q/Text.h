@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/LastError.h"
-#include "tools/k7q/Output.h"
+#include "Output.h"
 
 namespace k7q::tool {
 

@@ -1,4 +1,4 @@
-#include "tools/k7q/Usage.h"
+#include "Usage.h"
 
 #include <K7QCommonVersion.h>
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Output.h"
+#include "Command.h"
+#include "Output.h"
 
 namespace k7q::tool {
 

@@ -1,8 +1,8 @@
 // k7q: every K7QCommon function from a terminal. `k7q --help` lists the subcommands.
 #include "platform/CommandLine.h"
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Output.h"
-#include "tools/k7q/Run.h"
+#include "Command.h"
+#include "Output.h"
+#include "Run.h"
 
 int main(int argc, char** argv) {
   using namespace k7q::tool;
