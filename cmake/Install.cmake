@@ -1,6 +1,6 @@
 # What `cmake --install` lays out: the public headers, the module (the .so with its SONAME links,
-# or the DLL with its import library), the k7q tool, and the files a consumer's
-# find_package(K7QCommon) and pkg-config read.
+# or the DLL with its import library), and the files a consumer's find_package(K7QCommon) and
+# pkg-config read. The k7q tool installs its own (tools/k7q).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -30,7 +30,4 @@ if(NOT WIN32)
   string(REGEX REPLACE "/$" "" K7Q_PC_TO_PREFIX "${K7Q_PC_TO_PREFIX}")
   configure_file(cmake/K7QCommon.pc.in ${PROJECT_BINARY_DIR}/K7QCommon.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/K7QCommon.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-  # The installed tool finds the library beside it, wherever the prefix is.
-  set_target_properties(k7q PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 endif()
-install(TARGETS k7q RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

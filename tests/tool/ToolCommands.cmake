@@ -47,6 +47,13 @@ k7q_test_runs_on_target(k7q_conventions)
 set_tests_properties(k7q_conventions PROPERTIES DEPENDS settings_tests
   ENVIRONMENT K7QCOMMON_REGISTRY=${CMAKE_CURRENT_BINARY_DIR}/k7q-conventions-store/registry.db)
 
+# The manual page and the bash completion, which ship on Linux, against the tool's help.
+if(NOT WIN32)
+  add_test(NAME k7q_manual_and_completion COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q>
+    -DMANUAL=${PROJECT_BINARY_DIR}/tools/k7q/k7q.1 -DCOMPLETION=${PROJECT_SOURCE_DIR}/tools/k7q/k7q.bash-completion
+    -P ${CMAKE_CURRENT_LIST_DIR}/K7qManualAndCompletion.cmake)
+endif()
+
 # reg against a store of its own on Linux, the run's Wine registry on Windows.
 add_test(NAME k7q_reg COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMULATOR=${k7q_runner}
                               -P ${CMAKE_CURRENT_LIST_DIR}/K7qReg.cmake)
