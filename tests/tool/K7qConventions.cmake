@@ -17,10 +17,13 @@ set(cases
   "file_as_directory|both|a file given as a directory is named, exit 1"
   "null_separated|posix|-0 ends each path in NUL, a name holding a newline comes out whole"
   "json|both|--json of split, cpu, relation, reg get and guid parses back as JSON"
-  "utf8_to_pipe|both|non-ASCII text reaches a pipe as UTF-8")
+  "utf8_to_pipe|both|non-ASCII text reaches a pipe as UTF-8"
+  "console|both|non-ASCII text shows in a terminal (on Windows: a console, written as wide text)")
 
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
+file(MAKE_DIRECTORY ${WORK} ${WORK}/store)
+# reg writes to a store of the run's own on Linux (Windows under Wine has the prefix's registry).
+set(ENV{K7QCOMMON_REGISTRY} ${WORK}/store/registry.db)
 
 # run(ARGUMENTS...): k7q ARGUMENTS; sets code, out and err.
 function(run)
@@ -199,6 +202,16 @@ endfunction()
 function(case_utf8_to_pipe)
   run(split "c:\\données\\clip.avi")
   check("k7q split: ${out}${err}" code EQUAL 0 AND out MATCHES "directory: +\\\\données\\\\\r?\n")
+endfunction()
+
+function(case_console)
+  # script(1) gives the program a terminal of its own; Wine makes a console of it, which shows
+  # text in the terminal's UTF-8.
+  string(REPLACE ";" " " command "${runner} ${K7Q}")
+  execute_process(COMMAND env LANG=C.UTF-8 script -qec "${command} split 'c:\\données\\日本.avi'" /dev/null
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  check("k7q split in a terminal: exit ${code}, ${out}${err}"
+        code EQUAL 0 AND out MATCHES "directory: +\\\\données\\\\\r?\n" AND out MATCHES "title: +日本")
 endfunction()
 
 set(failures 0)
