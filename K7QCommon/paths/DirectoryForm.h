@@ -5,8 +5,13 @@
 
 namespace k7q {
 
-// Lower-cases when asked, turns '/' into '\', and ends the string with '\' when it holds a
-// '\' before its last character. "c:" and "media" stay as they are.
+// Lower-cases when asked, turns '/' into '\', and collapses the text as the full-path rule does,
+// without the current directory or the file system: empty, "." and ".." components go, ".."
+// taking the one before it but never a root ("c:\", "\", "\\server\share\") or a ".." kept at
+// the start of a relative path. A non-empty result ends in '\'; a relative one that does not
+// climb begins ".\", so that the current directory (".\") is a prefix of what lies below it.
+// Two forms stay as they are: the empty string and a bare drive ("c:"), each the current
+// directory of its kind.
 void NormalizeDirectory(CString& directory, bool lowerCase);
 
 // Exact, character-by-character prefix test: an empty prefix begins every text.
