@@ -58,9 +58,13 @@ void NormalizeDirectory(CString& directory, bool lowerCase) {
   }
 
   WideString normal(text.substr(0, root.length));
-  if (root.relative && climbs == 0) normal += K7Q_TEXT(".\\");
-  for (; climbs > 0; --climbs) normal += K7Q_TEXT("..\\");
-  if (!root.relative && normal.back() != kSeparator) normal += kSeparator;  // "\\server\share"
+  if (root.relative) {
+    // ".\" after the climbs keeps "..\" from being a prefix of "..\..\".
+    for (; climbs > 0; --climbs) normal += K7Q_TEXT("..\\");
+    normal += K7Q_TEXT(".\\");
+  } else if (normal.back() != kSeparator) {
+    normal += kSeparator;  // "\\server\share"
+  }
   for (const WideView name : names) (normal += name) += kSeparator;
   directory = CString(WideView(normal));
 }

@@ -29,6 +29,7 @@ TEST(NormalizeDirectory, SlashesCaseRootsAndTheClosingSeparator) {
       {"C:x", true, "c:.\\x\\"},
       {"media", false, ".\\media\\"},
       {"Media/..", true, ".\\"},
+      {"a/../../..\\x", false, "..\\..\\.\\x\\"},
       {"", false, ""},
       {"\\", false, "\\"},
       {"/x", false, "\\x\\"},

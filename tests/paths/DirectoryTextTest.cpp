@@ -69,12 +69,13 @@ TEST_F(DirectoryText, NormalFormRelationAndFilesFound) {
       {"s10", ".\\s10\\", "s1", 0, "here/s10/"},
       {".", ".\\", "s1", 1, "here/"},
       {"./", ".\\", ".", 1, "here/"},
-      {"..", "..\\", "../x", 1, ""},
+      {"..", "..\\.\\", "../x", 1, ""},
       {"a/./b", ".\\a\\b\\", "a\\b\\", 1, "here/a/b/"},
       {"a/b/..", ".\\a\\", "a/b", 1, "here/a/"},
       {"a/b/../..", ".\\", "a", 1, "here/"},
-      {"../x", "..\\x\\", "..", -1, "x/"},
-      {"a/../../x", "..\\x\\", "../x/", 1, "x/"},  // ".." above the start of a relative path stays
+      {"../x", "..\\.\\x\\", "..", -1, "x/"},
+      {"a/../../x", "..\\.\\x\\", "../x/", 1, "x/"},  // ".." above the start of a relative path stays
+      {"../../x", "..\\..\\.\\x\\", "..", 0, nullptr},  // climbing further is not lying inside
       {"a\\b\\.", ".\\a\\b\\", "a", -1, "here/a/b/"},
       {"a\\b\\..", ".\\a\\", "a\\b", 1, "here/a/"},
       {"a//b", ".\\a\\b\\", "a/b", 1, "here/a/b/"},
@@ -84,7 +85,7 @@ TEST_F(DirectoryText, NormalFormRelationAndFilesFound) {
       {"@/here/./grid/d1/../..", "@\\here\\", "@/here/grid", 1, "here/"},
       {"c:", "c:", "c:\\media", 1, nullptr},  // a bare drive stays: its current directory
       {"c:.", "c:.\\", "c:x", 1, nullptr},
-      {"c:..", "c:..\\", "c:..\\x", 1, nullptr},
+      {"c:..", "c:..\\.\\", "c:..\\x", 1, nullptr},
       {"c:\\", "c:\\", "c:\\media", 1, nullptr},
       {"c:\\..\\media", "c:\\media\\", "c:\\media\\", 1, nullptr},  // nothing above a root
       {"c:\\media\\..", "c:\\", "c:\\media", 1, nullptr},
