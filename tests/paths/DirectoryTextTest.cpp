@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "K7QCommon/paths/DirectoryForm.h"
+#include "platform/Properties.h"
 #include "tests/support/TempTree.h"
 
 namespace {
@@ -21,6 +22,14 @@ const char* const kFiles[] = {"up.wav",        "x/x.wav",       "here/top.wav", 
 std::vector<CString> Sorted(std::vector<CString> paths) {
   std::sort(paths.begin(), paths.end());
   return paths;
+}
+
+// The list form lower-cases the listed directories where file names ignore case, and so the
+// found paths that begin with them: compared there without regard to case.
+std::vector<CString> AsListFormFinds(std::vector<CString> paths) {
+  if (k7q::platform::kFileNamesIgnoreCase)
+    for (CString& path : paths) path.MakeLower();
+  return Sorted(paths);
 }
 
 class DirectoryText : public testing::Test {
@@ -132,7 +141,7 @@ TEST_F(DirectoryText, ListFormPrunesWhatTheSearchOpens) {
     SCOPED_TRACE(c.listed.front());
     std::vector<CString> files;
     K7QFindAllFile(listed, CString(K7Q_TEXT(".wav")), files);
-    EXPECT_EQ(Sorted(files), FilesBelow(c.found));
+    EXPECT_EQ(AsListFormFinds(files), AsListFormFinds(FilesBelow(c.found)));
   }
 }
 
@@ -143,7 +152,7 @@ TEST_F(DirectoryText, ListFormKeepsAnAbsoluteDirectoryBesideTheCurrentOne) {
   K7QFindAllFile(std::vector<CString>{CString(K7Q_TEXT(".")), tree.Text("x")}, CString(K7Q_TEXT(".wav")), files);
   std::vector<CString> expected = FilesBelow("here/");
   for (const CString& file : FilesBelow("x/")) expected.push_back(file);
-  EXPECT_EQ(Sorted(files), Sorted(expected));
+  EXPECT_EQ(AsListFormFinds(files), AsListFormFinds(expected));
 }
 
 }  // namespace
