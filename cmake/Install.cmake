@@ -7,12 +7,12 @@ include(CMakePackageConfigHelpers)
 set(K7Q_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/K7QCommon)
 
 # Hosts include <K7QCommon.h>, which finds the framework headers as <K7QFramework/...>.
-install(FILES K7QCommon/K7QCommon.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(DIRECTORY framework/include/ framework/${K7Q_PLATFORM}/include/
+install(FILES include/K7QCommon.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY include/K7QFramework include/${K7Q_PLATFORM}/K7QFramework
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
 
-set_target_properties(k7q_framework_headers PROPERTIES EXPORT_NAME Framework)
-install(TARGETS K7QCommon k7q_framework_headers EXPORT K7QCommonTargets
+set_target_properties(k7q_headers PROPERTIES EXPORT_NAME Headers)
+install(TARGETS K7QCommon k7q_headers EXPORT K7QCommonTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})

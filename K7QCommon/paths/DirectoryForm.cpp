@@ -1,8 +1,8 @@
-#include "K7QCommon/paths/DirectoryForm.h"
+#include "paths/DirectoryForm.h"
 
 #include <vector>
 
-namespace k7q {
+namespace k7q::paths {
 namespace {
 
 constexpr WCHAR kSeparator = '\\';
@@ -71,4 +71,4 @@ void NormalizeDirectory(CString& directory, bool lowerCase) {
 
 bool BeginsWith(const CString& text, const CString& prefix) { return text.View().starts_with(prefix.View()); }
 
-}  // namespace k7q
+}  // namespace k7q::paths

@@ -3,7 +3,7 @@
 
 #include <K7QFramework/CString.h>
 
-namespace k7q {
+namespace k7q::paths {
 
 // Lower-cases when asked, turns '/' into '\', and collapses the text as the full-path rule does,
 // without the current directory or the file system: empty, "." and ".." components go, ".."
@@ -18,4 +18,4 @@ void NormalizeDirectory(CString& directory, bool lowerCase);
 // Exact, character-by-character prefix test: an empty prefix begins every text.
 bool BeginsWith(const CString& text, const CString& prefix);
 
-}  // namespace k7q
+}  // namespace k7q::paths

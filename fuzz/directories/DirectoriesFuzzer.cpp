@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "K7QCommon/paths/DirectoryForm.h"
-#include "fuzz/support/FuzzCheck.h"
+#include "paths/DirectoryForm.h"
+#include "support/FuzzCheck.h"
 
 using k7q::fuzz::Require;
 
@@ -17,27 +17,27 @@ namespace {
 void CheckNormalForm(const CString& original) {
   for (const bool lowerCase : {false, true}) {
     CString normal(original);
-    k7q::NormalizeDirectory(normal, lowerCase);
+    k7q::paths::NormalizeDirectory(normal, lowerCase);
     const k7q::WideView form = normal.View();
     Require(std::find(form.begin(), form.end(), WCHAR('/')) == form.end(), "no forward slash is left");
     const bool bareDrive = form.size() == 2 && form[0] != '\\' && form[1] == ':';
     Require(form.empty() == original.IsEmpty(), "only the empty string is empty");
     Require(form.empty() || bareDrive || form.back() == '\\', "a directory ends in a backslash");
     CString again(normal);
-    k7q::NormalizeDirectory(again, lowerCase);
+    k7q::paths::NormalizeDirectory(again, lowerCase);
     Require(again == normal, "normalising twice gives what normalising once gave");
     if (lowerCase) {
       CString lowered(original);
-      k7q::NormalizeDirectory(lowered, false);
+      k7q::paths::NormalizeDirectory(lowered, false);
       Require(lowered.MakeLower() == normal, "lower-casing is the only step that lower-casing adds");
     }
     if (form.empty() || bareDrive) continue;
     CString below = normal + K7Q_TEXT("k7q");
-    k7q::NormalizeDirectory(below, lowerCase);
+    k7q::paths::NormalizeDirectory(below, lowerCase);
     Require(below == normal + K7Q_TEXT("k7q\\"), "a name added to a normal form only adds itself");
     if (form.starts_with(K7Q_TEXT("\\\\"))) continue;  // there the name would be the share
     CString there = normal + K7Q_TEXT("k7q\\..");
-    k7q::NormalizeDirectory(there, lowerCase);
+    k7q::paths::NormalizeDirectory(there, lowerCase);
     Require(there == normal, "a name and '..' after it cancel out");
   }
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "K7QCommon/paths/DirectoryForm.h"
+#include "paths/DirectoryForm.h"
 #include "platform/Properties.h"
-#include "tests/support/WideText.h"
+#include "support/WideText.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(NormalizeDirectory, SlashesCaseRootsAndTheClosingSeparator) {
   };
   for (const NormalizeCase& c : cases) {
     CString text = Wide(c.input);
-    k7q::NormalizeDirectory(text, c.lowerCase);
+    k7q::paths::NormalizeDirectory(text, c.lowerCase);
     EXPECT_EQ(Narrow(text), c.expected) << c.input;
   }
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "K7QCommon/paths/DirectoryForm.h"
+#include "paths/DirectoryForm.h"
 #include "platform/Properties.h"
-#include "tests/support/TempTree.h"
+#include "support/TempTree.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST_F(DirectoryText, NormalFormRelationAndFilesFound) {
     const CString input = Wide(Expand(c.input));
     SCOPED_TRACE(c.input);
     CString normal(input);
-    k7q::NormalizeDirectory(normal, false);
+    k7q::paths::NormalizeDirectory(normal, false);
     EXPECT_EQ(Narrow(normal), Expand(c.normal, true));
     EXPECT_EQ(K7QDirRelation({Wide(Expand(c.against))}, input), c.relation);
     if (c.found == nullptr) continue;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "K7QCommon/paths/FileCollector.h"
-#include "K7QCommon/paths/PruneNestedDirectories.h"
+#include "paths/FileCollector.h"
+#include "paths/PruneNestedDirectories.h"
 #include "framework/FileFinder.h"
 #include "platform/Properties.h"
-#include "tests/support/TempTree.h"
+#include "support/TempTree.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(SearchPattern, NormalisesWithoutFoldingCase) {
       {"D:\\Media", "D:\\Media\\*.*"}, {"media", ".\\media\\*.*"},
       {"d:\\media\\clips\\..", "d:\\media\\*.*"}, {"", "*.*"}, {"d:", "d:*.*"},
   };
-  for (const auto& [directory, pattern] : cases) EXPECT_EQ(Narrow(k7q::SearchPattern(Wide(directory))), pattern);
+  for (const auto& [directory, pattern] : cases) EXPECT_EQ(Narrow(k7q::paths::SearchPattern(Wide(directory))), pattern);
 }
 
 TEST(PruneNestedDirectories, KeepsOnlyOutermostEntriesInOrder) {
@@ -46,7 +46,7 @@ TEST(PruneNestedDirectories, KeepsOnlyOutermostEntriesInOrder) {
   for (const Case& c : cases) {
     std::vector<CString> list;
     for (const char* entry : c.list) list.push_back(Wide(entry));
-    k7q::PruneNestedDirectories(list);
+    k7q::paths::PruneNestedDirectories(list);
     std::vector<std::string> kept;
     for (const CString& entry : list) kept.push_back(Narrow(entry));
     EXPECT_EQ(kept, std::vector<std::string>(c.kept.begin(), c.kept.end()));

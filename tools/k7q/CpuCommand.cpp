@@ -1,6 +1,6 @@
 // k7q cpu: every processor fact the library gives, one per line.
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {

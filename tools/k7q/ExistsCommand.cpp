@@ -1,6 +1,6 @@
 // k7q exists PATH: whether a path (wildcards allowed in its last part) names an entry.
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {

@@ -1,8 +1,8 @@
 // k7q find EXTENSION DIRECTORY...: every file with the extension below the directories.
 #include <chrono>
 
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {

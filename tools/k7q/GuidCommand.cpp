@@ -4,9 +4,9 @@
 #include <iterator>
 #include <random>
 
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Number.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Number.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {

@@ -1,9 +1,9 @@
 // k7q reg get|set|get-dword|set-dword: the machine-wide settings below the vendor key.
 #include <optional>
 
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Number.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Number.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {

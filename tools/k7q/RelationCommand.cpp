@@ -1,6 +1,6 @@
 // k7q relation DIRECTORY LISTED...: how a directory relates to a list of directories.
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {

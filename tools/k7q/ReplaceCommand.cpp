@@ -1,8 +1,8 @@
 // k7q replace TEXT FROM TO: K7QStringReplace on a copy of TEXT.
 #include <optional>
 
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {

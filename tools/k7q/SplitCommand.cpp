@@ -1,6 +1,6 @@
 // k7q split PATH: the three ways K7QSplitPath groups a path's parts.
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {

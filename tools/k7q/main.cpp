@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/CommandLine.h"
-#include "tools/k7q/Command.h"
+#include "Command.h"
 
 namespace k7q::tool {
 namespace {

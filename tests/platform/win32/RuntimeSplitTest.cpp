@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "tests/support/WideText.h"
+#include "support/WideText.h"
 
 namespace {
 

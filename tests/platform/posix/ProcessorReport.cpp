@@ -1,11 +1,11 @@
 // Linux reports its processors in /proc/cpuinfo: one block per processor online.
-#include "tests/support/ProcessorReport.h"
+#include "support/ProcessorReport.h"
 
 #include <fstream>
 #include <set>
 #include <sstream>
 
-#include "tests/support/TrimmedText.h"
+#include "support/TrimmedText.h"
 
 ProcessorReport ReadProcessorReport() {
   ProcessorReport report;

@@ -1,12 +1,12 @@
 // Windows reports its processors in the hardware description of the registry and through
 // the processor-feature query; it has no Hyper-Threading flag.
-#include "tests/support/ProcessorReport.h"
+#include "support/ProcessorReport.h"
 
 #include <windows.h>
 
 #include <K7QFramework/Utf8.h>
 
-#include "tests/support/TrimmedText.h"
+#include "support/TrimmedText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/SharedModule.h"
+#include "support/SharedModule.h"
 
 #include <dlfcn.h>
 

@@ -1,9 +1,9 @@
 // A real modal message box, captioned with the host program's name as an application's is.
 #include <windows.h>
 
-#include "framework/MessageBox.h"
+#include "platform/MessageDisplay.h"
 
-namespace k7q::framework {
+namespace k7q::platform {
 namespace {
 
 WideString ProgramTitle() {
@@ -16,7 +16,7 @@ WideString ProgramTitle() {
 
 }  // namespace
 
-void DisplayMessageBox(const CString& text, unsigned style, unsigned helpContext) {
+void DisplayMessage(const CString& text, unsigned style, unsigned helpContext) {
   const WideString caption = ProgramTitle();
   MSGBOXPARAMSW box = {};
   box.cbSize = sizeof(box);
@@ -28,4 +28,4 @@ void DisplayMessageBox(const CString& text, unsigned style, unsigned helpContext
   MessageBoxIndirectW(&box);
 }
 
-}  // namespace k7q::framework
+}  // namespace k7q::platform

@@ -1,5 +1,5 @@
 // On Windows the functions run on the system's registry, in whatever prefix or machine runs them.
-#include "bench/settings/SettingsBench.h"
+#include "settings/SettingsBench.h"
 
 namespace k7q::bench {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/settings/SettingsBench.h"
+#include "settings/SettingsBench.h"
 
 namespace k7q::bench {
 namespace {

@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <string>
 
-#include "framework/MessageBox.h"
+#include "platform/MessageDisplay.h"
 
-namespace k7q::framework {
+namespace k7q::platform {
 
-void DisplayMessageBox(const CString& text, unsigned /*style*/, unsigned /*helpContext*/) {
+void DisplayMessage(const CString& text, unsigned /*style*/, unsigned /*helpContext*/) {
   std::string line = WideToUtf8(text.View());
   for (char& c : line)
     if (c == '\r' || c == '\n') c = ' ';
@@ -14,4 +14,4 @@ void DisplayMessageBox(const CString& text, unsigned /*style*/, unsigned /*helpC
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-}  // namespace k7q::framework
+}  // namespace k7q::platform

@@ -13,9 +13,6 @@ inline constexpr unsigned kIconInformation = 0x40;
 // Shows `text` and returns when the user has closed it.
 void ShowMessageBox(const CString& text, unsigned style, unsigned helpContext);
 
-// The per-target display behind ShowMessageBox.
-void DisplayMessageBox(const CString& text, unsigned style, unsigned helpContext);
-
 struct ShownMessage {
   CString text;
   unsigned style;

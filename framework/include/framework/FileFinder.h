@@ -8,20 +8,13 @@
 #include <K7QFramework/PlatformTypes.h>
 #include <K7QFramework/Utf8.h>
 
-#include <cstdint>
-#include <vector>
+#include "platform/DirectoryListing.h"
 
 namespace k7q::framework {
 
-inline constexpr DWORD kDirectoryAttribute = 0x10;
-inline constexpr DWORD kArchiveAttribute = 0x20;
-
-// Which directory a finder searched, the same through every link that leads to it.
-struct DirectoryIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;
-  friend bool operator==(const DirectoryIdentity&, const DirectoryIdentity&) = default;
-};
+using platform::kArchiveAttribute;
+using platform::kDirectoryAttribute;
+using platform::DirectoryIdentity;
 
 class FileFinder {
  public:
@@ -54,26 +47,16 @@ class FileFinder {
   bool GetDirectoryIdentity(DirectoryIdentity& identity) const;
 
  private:
-  struct Entry {
-    std::size_t offset;
-    std::size_t length;
-    DWORD attributes;
-  };
-
-  // Per target: reads the entries of `root` (a full path ending in a separator) that match
-  // `pattern`; the start of both ways in.
+  // Reads the entries of `root` (a full path ending in a separator) that match `pattern`; the
+  // start of both ways in.
   bool StartIn(WideString root, WideView pattern);
-  void Add(WideView name, DWORD attributes);
 
   WideString root_;
-  WideString names_;  // every name back to back: one allocation per directory, not per entry
-  std::vector<Entry> entries_;
+  platform::DirectoryListing listing_;
   std::size_t next_ = 0;
-  const Entry* current_ = nullptr;
+  const platform::ListedEntry* current_ = nullptr;
   mutable WideString path_;  // root_ followed by the current name, once asked for
   mutable bool pathMade_ = false;
-  DirectoryIdentity identity_;
-  bool identified_ = false;
 };
 
 }  // namespace k7q::framework

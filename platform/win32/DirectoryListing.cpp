@@ -1,9 +1,9 @@
-// Starting the enumerator on Windows, on the system's directory search.
+// Listing a directory on Windows, on the system's directory search.
 #include <windows.h>
 
-#include "framework/FileFinder.h"
+#include "platform/DirectoryListing.h"
 
-namespace k7q::framework {
+namespace k7q::platform {
 namespace {
 
 // Opening the directory follows a link to its target, whose volume and file index name it.
@@ -23,8 +23,7 @@ bool IdentifyDirectory(const WideString& path, DirectoryIdentity& identity) {
 
 }  // namespace
 
-bool FileFinder::Start(const WCHAR* pattern) {
-  Close();
+bool ResolveSearchPattern(const WCHAR* pattern, SearchStart& start) {
   if (pattern == nullptr) return false;
   // The searched directory as a full path: the pattern's full form without its last part.
   const DWORD needed = GetFullPathNameW(pattern, 0, nullptr, nullptr);
@@ -34,24 +33,25 @@ bool FileFinder::Start(const WCHAR* pattern) {
   const DWORD length = GetFullPathNameW(pattern, needed, full.data(), &lastPart);
   if (length == 0 || length >= needed) return false;
   const std::size_t rootLength = lastPart != nullptr ? static_cast<std::size_t>(lastPart - full.data()) : length;
-  const WideString namePattern = full.substr(rootLength, length - rootLength);
+  start.namePattern = full.substr(rootLength, length - rootLength);
   full.resize(rootLength);
-  return StartIn(std::move(full), namePattern);
+  start.root = std::move(full);
+  return true;
 }
 
-bool FileFinder::StartIn(WideString root, WideView pattern) {
-  Close();
-  const WideString searched = root + WideString(pattern);
+bool ListDirectory(const WideString& root, WideView namePattern, DirectoryListing& listing) {
+  const WideString searched = root + WideString(namePattern);
   WIN32_FIND_DATAW found;
   const HANDLE search = ::FindFirstFileW(searched.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return false;
   do {
-    Add(found.cFileName, found.dwFileAttributes);
+    const WideView name(found.cFileName);
+    listing.entries.push_back({listing.names.size(), name.size(), found.dwFileAttributes});
+    listing.names.append(name);
   } while (::FindNextFileW(search, &found));
   FindClose(search);
-  root_ = std::move(root);
-  identified_ = IdentifyDirectory(root_, identity_);
+  listing.identified = IdentifyDirectory(root, listing.identity);
   return true;
 }
 
-}  // namespace k7q::framework
+}  // namespace k7q::platform

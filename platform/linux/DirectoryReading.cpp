@@ -1,4 +1,4 @@
-#include "platform/DirectoryListing.h"
+#include "platform/DirectoryReading.h"
 
 #include <dirent.h>
 #include <fcntl.h>

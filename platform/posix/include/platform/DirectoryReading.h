@@ -1,5 +1,6 @@
-// Reading directories on Linux for the enumerator and the first-match search: Windows-style
-// patterns in, native paths and Windows-style attributes out.
+// Reading directories on POSIX systems, for the directory listing and the first-match search:
+// Windows-style patterns in, native paths and Windows-style attributes out. The reading itself
+// is the system's own (getdents64 on Linux).
 #pragma once
 
 #include <K7QFramework/PlatformTypes.h>
@@ -9,10 +10,9 @@
 #include <functional>
 #include <string>
 
-namespace k7q::platform {
+#include "platform/DirectoryListing.h"
 
-inline constexpr DWORD kDirectoryAttribute = 0x10;
-inline constexpr DWORD kArchiveAttribute = 0x20;
+namespace k7q::platform {
 
 // A pattern taken apart at its last separator ('\' or '/'): the directory in native form
 // ("" for the current one, else ending in '/'), and the final component.
