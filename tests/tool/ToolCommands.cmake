@@ -53,6 +53,12 @@ if(NOT WIN32)
     -P ${CMAKE_CURRENT_LIST_DIR}/K7qManualAndCompletion.cmake)
 endif()
 
+# find and relation on directory text as typed, in a tree the test makes in the build folder.
+add_test(NAME k7q_directory_text COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMULATOR=${k7q_runner}
+                                 -DTREE=${CMAKE_CURRENT_BINARY_DIR}/k7q-directory-text
+                                 -P ${CMAKE_CURRENT_LIST_DIR}/K7qDirectoryText.cmake)
+k7q_test_runs_on_target(k7q_directory_text)
+
 # reg against a store of its own on Linux, the run's Wine registry on Windows.
 add_test(NAME k7q_reg COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMULATOR=${k7q_runner}
                               -P ${CMAKE_CURRENT_LIST_DIR}/K7qReg.cmake)
