@@ -3,7 +3,7 @@
 #include "paths/DirectoryForm.h"
 #include "paths/collection/FileSearch.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 CString SearchPattern(const CString& directory) {
   CString pattern(directory);
@@ -17,4 +17,4 @@ void CollectFiles(const std::vector<CString>& patterns, const CString& extension
   for (const CString& pattern : patterns) search.Search(pattern);
 }
 
-}  // namespace k7q
+}  // namespace k7q::paths

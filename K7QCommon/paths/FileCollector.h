@@ -7,7 +7,7 @@
 
 #include "paths/collection/FileSink.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 // Hands `sink` the full path of every archive-attributed entry whose extension is exactly
 // `extension`, below the directories that `patterns` ("c:\media\*.*") search, one after the
@@ -19,4 +19,4 @@ void CollectFiles(const std::vector<CString>& patterns, const CString& extension
 // The search pattern for `directory`: its normalised form (case kept) followed by "*.*".
 CString SearchPattern(const CString& directory);
 
-}  // namespace k7q
+}  // namespace k7q::paths

@@ -29,8 +29,8 @@ CString WithSeparator(CString directory) {
 // even a small tree is handed about between them.
 SearchRecord Search(const std::vector<CString>& directories, std::size_t threads, const CString& extension = kWav) {
   SearchRecord record;
-  k7q::FileSearch search(extension, record, threads, 0);
-  for (const CString& directory : directories) search.Search(k7q::SearchPattern(directory));
+  k7q::paths::FileSearch search(extension, record, threads, 0);
+  for (const CString& directory : directories) search.Search(k7q::paths::SearchPattern(directory));
   return record;
 }
 

@@ -19,7 +19,7 @@
 using IdentityKey = std::pair<std::uint64_t, std::uint64_t>;
 
 // A search's result as it comes: the paths, and every directory entered, in order.
-struct SearchRecord final : k7q::FileSink {
+struct SearchRecord final : k7q::paths::FileSink {
   std::vector<CString> files;
   std::vector<IdentityKey> entered;
   void Found(CString&& path) override { files.push_back(std::move(path)); }
@@ -49,7 +49,7 @@ inline void ReferenceSearch(const CString& directory, const CString& extension, 
       subdirectory += k7q::platform::kNativeSeparator;
       ReferenceSearch(subdirectory, extension, record, seen);
     } else if (finder.MatchesMask(k7q::framework::kArchiveAttribute) &&
-               k7q::SplitPathComponents(finder.FilePath()).extension == extension.View()) {
+               k7q::paths::SplitPathComponents(finder.FilePath()).extension == extension.View()) {
       record.files.push_back(finder.GetFilePath());
     }
   }

@@ -1,6 +1,6 @@
 #include "paths/collection/ClaimedDirectories.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 bool ClaimedDirectories::Claim(const platform::DirectoryIdentity& identity) {
   // Neighbouring inodes, as siblings have, fall into different shards.
@@ -9,4 +9,4 @@ bool ClaimedDirectories::Claim(const platform::DirectoryIdentity& identity) {
   return shard.claimed.Insert(identity);
 }
 
-}  // namespace k7q
+}  // namespace k7q::paths

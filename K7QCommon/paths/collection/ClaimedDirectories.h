@@ -8,7 +8,7 @@
 #include "paths/collection/IdentitySet.h"
 #include "platform/DirectoryListing.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 class ClaimedDirectories {
  public:
@@ -24,4 +24,4 @@ class ClaimedDirectories {
   std::array<Shard, 16> shards_;
 };
 
-}  // namespace k7q
+}  // namespace k7q::paths

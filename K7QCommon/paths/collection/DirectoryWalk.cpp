@@ -6,7 +6,7 @@
 #include "paths/PathComponents.h"
 #include "platform/Properties.h"
 
-namespace k7q {
+namespace k7q::paths {
 namespace {
 
 constexpr WideView kEveryName = K7Q_TEXT("*.*");
@@ -286,4 +286,4 @@ void DirectoryWalk::Flush(bool finished) {
   if (awaited) piece_->changed.notify_all();
 }
 
-}  // namespace k7q
+}  // namespace k7q::paths

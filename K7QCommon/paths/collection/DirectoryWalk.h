@@ -16,7 +16,7 @@
 #include "paths/collection/WalkPiece.h"
 #include "platform/DirectoryListing.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 // The search a walk is part of, where other threads walk beside it.
 class WalkHost {
@@ -88,4 +88,4 @@ class DirectoryWalk {
   std::size_t filesSinceMark_ = 0;
 };
 
-}  // namespace k7q
+}  // namespace k7q::paths

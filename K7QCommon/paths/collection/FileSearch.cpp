@@ -6,7 +6,7 @@
 
 #include "platform/SystemInfo.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 std::size_t SearchThreads() {
   std::size_t threads = static_cast<std::size_t>(std::max(1, platform::ProcessorCount()));
@@ -133,4 +133,4 @@ void FileSearch::Work() {
 
 void FileSearch::UpdateWanted() { wanted_ = idle_ - static_cast<int>(queue_.size()); }
 
-}  // namespace k7q
+}  // namespace k7q::paths

@@ -21,7 +21,7 @@
 #include "paths/collection/OrderedDrain.h"
 #include "paths/collection/WalkPiece.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 class FileSearch final : private WalkHost, private OrderedDrain::Search {
  public:
@@ -78,4 +78,4 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
 // variable K7QCOMMON_FIND_THREADS (1 walks on the calling thread alone).
 std::size_t SearchThreads();
 
-}  // namespace k7q
+}  // namespace k7q::paths

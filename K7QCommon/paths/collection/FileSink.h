@@ -7,7 +7,7 @@
 
 #include "platform/DirectoryListing.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 class FileSink {
  public:
@@ -18,4 +18,4 @@ class FileSink {
   virtual void Entered(const platform::DirectoryIdentity&) {}
 };
 
-}  // namespace k7q
+}  // namespace k7q::paths

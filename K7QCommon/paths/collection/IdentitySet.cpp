@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace k7q {
+namespace k7q::paths {
 namespace {
 
 // Inode numbers run in sequence: a full mix spreads them over the table.
@@ -42,4 +42,4 @@ void IdentitySet::Grow() {
     if (slot.used) slots_[Find(slot.identity)] = slot;
 }
 
-}  // namespace k7q
+}  // namespace k7q::paths

@@ -7,7 +7,7 @@
 
 #include "platform/DirectoryListing.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 class IdentitySet {
  public:
@@ -28,4 +28,4 @@ class IdentitySet {
   std::size_t count_ = 0;
 };
 
-}  // namespace k7q
+}  // namespace k7q::paths

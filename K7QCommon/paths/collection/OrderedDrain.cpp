@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-namespace k7q {
+namespace k7q::paths {
 
 void OrderedDrain::Append(WalkPiece& piece) { queued_.push_back(&piece); }
 
@@ -95,4 +95,4 @@ void OrderedDrain::Hand(Cursor& cursor, std::size_t count) {
   }
 }
 
-}  // namespace k7q
+}  // namespace k7q::paths

@@ -12,7 +12,7 @@
 #include "paths/collection/FileSink.h"
 #include "paths/collection/WalkPiece.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 class OrderedDrain {
  public:
@@ -57,4 +57,4 @@ class OrderedDrain {
   IdentitySet entered_;
 };
 
-}  // namespace k7q
+}  // namespace k7q::paths

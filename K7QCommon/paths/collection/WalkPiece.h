@@ -14,7 +14,7 @@
 
 #include "platform/DirectoryListing.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 struct WalkPiece;
 
@@ -64,4 +64,4 @@ struct WalkPiece {
   bool awaited = false;  // the collecting thread waits for `changed`
 };
 
-}  // namespace k7q
+}  // namespace k7q::paths

@@ -1,0 +1,21 @@
+// What the store's keys and values are called by: a key's row id, and a name with the form it
+// compares by.
+#pragma once
+
+#include <K7QFramework/PlatformTypes.h>
+#include <K7QFramework/Utf8.h>
+
+#include <cstdint>
+
+namespace k7q::platform::registry {
+
+using KeyId = std::int64_t;
+inline constexpr KeyId kRootKey = 0;  // HKEY_LOCAL_MACHINE itself; never a row
+
+// A key or value name with its case-folded form, which is what names compare by.
+struct Name {
+  WideView spelling;
+  WideString folded;
+};
+
+}  // namespace k7q::platform::registry
