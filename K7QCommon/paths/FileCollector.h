@@ -19,4 +19,8 @@ void CollectFiles(const std::vector<CString>& patterns, const CString& extension
 // The search pattern for `directory`: its normalised form (case kept) followed by "*.*".
 CString SearchPattern(const CString& directory);
 
+// The search patterns of the list form: each entry normalised (case folded where names ignore
+// it), those inside another entry left out, in list order.
+std::vector<CString> ListSearchPatterns(const std::vector<CString>& directories);
+
 }  // namespace k7q::paths

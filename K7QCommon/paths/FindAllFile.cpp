@@ -1,9 +1,6 @@
 // K7QFindAllFile: every file with one extension below a directory, or below a list of them.
 #include <K7QCommon.h>
-#include "paths/DirectoryForm.h"
 #include "paths/FileCollector.h"
-#include "paths/PruneNestedDirectories.h"
-#include "platform/Properties.h"
 
 namespace {
 
@@ -24,16 +21,10 @@ LONG K7QFindAllFile(const CString& directory, const CString& extension, std::vec
   return static_cast<LONG>(files.size());
 }
 
+// One search over all the entries, so that a directory that a later entry reaches again is not
+// entered twice either.
 LONG K7QFindAllFile(const std::vector<CString>& directories, const CString& extension, std::vector<CString>& files) {
-  std::vector<CString> searched(directories);
-  // Letter case is folded only where the file system folds it too, so that the path searched
-  // still names the directory.
-  for (CString& entry : searched) k7q::paths::NormalizeDirectory(entry, k7q::platform::kFileNamesIgnoreCase);
-  k7q::paths::PruneNestedDirectories(searched);
-  // One search over all of them, so that a directory reached again through a later entry is
-  // not entered twice either.
-  for (CString& entry : searched) entry = k7q::paths::SearchPattern(entry);
   AppendToList list(files);
-  k7q::paths::CollectFiles(searched, extension, list);
+  k7q::paths::CollectFiles(k7q::paths::ListSearchPatterns(directories), extension, list);
   return static_cast<LONG>(files.size());
 }

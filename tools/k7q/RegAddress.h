@@ -19,8 +19,8 @@ struct RegAddress {
 
   // "'Name' at levels A\B\C", for messages.
   std::string Where() const {
-    std::string where = "'" + ToUtf8(name) + "' at levels ";
-    for (std::size_t i = 0; i < levels.size(); ++i) where += (i > 0 ? "\\" : "") + ToUtf8(levels[i]);
+    std::string where = "'" + ToText(name) + "' at levels ";
+    for (std::size_t i = 0; i < levels.size(); ++i) where += (i > 0 ? "\\" : "") + ToText(levels[i]);
     return where;
   }
 };
