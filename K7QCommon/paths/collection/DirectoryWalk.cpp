@@ -52,6 +52,8 @@ void DirectoryWalk::Walk(WalkPiece& piece) {
     level.end = level.listing.entries.size();
     level.pendingDirectories = CountSubdirectories(level.listing, 0, level.end);
     level.pathLength = path_.size();
+    level.height = 0;
+    level.foldedLeaves = 0;
     level.identity = piece.identity;
     level.identified = piece.identified;
     level.marked = false;
@@ -121,13 +123,25 @@ bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePatt
     if (host_ == nullptr || !host_->ClaimsInOrder()) {
       CString pattern{WideView(path_)};
       pattern += CString(namePattern);
-      Mark({WalkMark::Kind::kPassedOver, true, 0, identity, nullptr, std::move(pattern)});
+      Mark({WalkMark::Kind::kPassedOver, true, 0, 1, identity, nullptr, std::move(pattern)});
     }
     return false;
   }
-  Mark({WalkMark::Kind::kEntered, identified, 0, identity, nullptr, CString()});
+  Mark({WalkMark::Kind::kEntered, identified, 0, 1, identity, nullptr, CString()});
+  std::size_t height = 0, foldedLeaves = 0;
+  if (depth_ > 0) {
+    const Level& parent = levels_[depth_ - 1];
+    height = parent.height + 1;
+    // Nothing of the parent is left after this directory: it ends when this one does.
+    if (parent.next == parent.end && parent.handedOff == nullptr && !parent.handle.IsOpen()) {
+      foldedLeaves = parent.foldedLeaves + (parent.marked ? 1 : 0);
+      --depth_;
+    }
+  }
   if (depth_ == levels_.size()) levels_.emplace_back();
   Level& level = levels_[depth_++];
+  level.height = height;
+  level.foldedLeaves = foldedLeaves;
   level.listing.names.clear();
   level.listing.entries.clear();
   platform::ListDirectory(directory, path_, namePattern, level.listing);
@@ -149,12 +163,13 @@ bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePatt
 void DirectoryWalk::Leave() {
   Level& level = levels_[depth_ - 1];
   for (WalkPiece* piece = level.handedOff; piece != nullptr; piece = piece->handedOffBefore)
-    Mark({WalkMark::Kind::kHandedOff, false, 0, {}, piece, CString()});
-  if (level.marked) Mark({WalkMark::Kind::kLeft, false, 0, {}, nullptr, CString()});
+    Mark({WalkMark::Kind::kHandedOff, false, 0, 1, {}, piece, CString()});
+  if (const std::size_t left = level.foldedLeaves + (level.marked ? 1 : 0); left > 0)
+    Mark({WalkMark::Kind::kLeft, false, 0, left, {}, nullptr, CString()});
   // Kept as the way back up to the levels above, should one of them need its handle again.
   if (level.handle.IsOpen()) {
     below_ = std::move(level.handle);
-    belowDepth_ = depth_ - 1;
+    belowHeight_ = level.height;
     --openHandles_;
   }
   --depth_;
@@ -187,8 +202,9 @@ bool DirectoryWalk::Reacquire(std::size_t depth) {
   };
   platform::DirectoryHandle handle;
   // Up from the level left last, where no link made the route differ from the system's parents.
-  bool found = below_.IsOpen() && belowDepth_ > depth &&
-               platform::OpenAncestor(below_, belowDepth_ - depth, path_, handle) && same(handle, depth);
+  const std::size_t height = levels_[depth].height;
+  bool found = below_.IsOpen() && belowHeight_ > height &&
+               platform::OpenAncestor(below_, belowHeight_ - height, path_, handle) && same(handle, depth);
   below_.Close();
   if (!found) {
     // Else down again, name by name, from the nearest level above that holds its handle.
@@ -196,15 +212,19 @@ bool DirectoryWalk::Reacquire(std::size_t depth) {
     while (from > 0 && !levels_[from - 1].handle.IsOpen()) --from;
     found = from > 0 || (platform::OpenDirectory(WideView(path_).substr(0, levels_[0].pathLength), handle) &&
                          same(handle, 0));
-    for (std::size_t at = std::max<std::size_t>(from, 1); found && at <= depth; ++at) {
-      const std::size_t nameStart = levels_[at - 1].pathLength;
-      const WideView name = WideView(path_).substr(nameStart, levels_[at].pathLength - nameStart - 1);
+    const platform::DirectoryHandle* above = from > 0 ? &levels_[from - 1].handle : &handle;
+    std::size_t at = from > 0 ? levels_[from - 1].pathLength : levels_[0].pathLength;
+    // Each separator ends a name, folded levels' included.
+    while (found && at < levels_[depth].pathLength) {
+      const std::size_t end = path_.find(platform::kNativeSeparator, at);
       platform::DirectoryHandle next;
-      found = platform::OpenSubdirectory(at == from ? levels_[at - 1].handle : handle, name,
-                                         WideView(path_).substr(0, levels_[at].pathLength), next) &&
-              same(next, at);
+      found = platform::OpenSubdirectory(*above, WideView(path_).substr(at, end - at),
+                                         WideView(path_).substr(0, end + 1), next);
       handle = std::move(next);
+      above = &handle;
+      at = end + 1;
     }
+    found = found && same(handle, depth);
   }
   if (!found) return false;
   Keep(depth, std::move(handle));

@@ -2,7 +2,9 @@
 // descent and opens each directory relative to the one above it, so a level costs the same at
 // any depth. A directory's handle stays open while a subdirectory of it is left to open, within
 // a budget; one closed for the budget is opened again from a handle below it through the
-// system's parent links, or by its full path where a link made the route differ.
+// system's parent links, or down by names from an open one above where a link made the route
+// differ. A directory with nothing left after the subdirectory entered gives its level to it,
+// so a chain of any depth holds one level.
 #pragma once
 
 #include <K7QFramework/CString.h>
@@ -48,6 +50,8 @@ class DirectoryWalk {
     std::size_t end = 0;
     std::size_t pendingDirectories = 0;  // subdirectories among them
     std::size_t pathLength = 0;          // of the path buffer, which ends with this directory's separator
+    std::size_t height = 0;              // directories above it in the walk
+    std::size_t foldedLeaves = 0;        // directories above, folded into this level, that end with it
     platform::DirectoryHandle handle;
     platform::DirectoryIdentity identity;
     bool identified = false;
@@ -83,7 +87,7 @@ class DirectoryWalk {
   std::size_t firstOpen_ = 0;     // no level below it holds a handle
   std::size_t firstPending_ = 0;  // no level below it has a subdirectory left
   platform::DirectoryHandle below_;  // the handle of the latest level left, a descendant of the current one
-  std::size_t belowDepth_ = 0;
+  std::size_t belowHeight_ = 0;
   WalkOutput batch_;
   std::size_t filesSinceMark_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace k7q::paths {
 namespace {
@@ -17,29 +18,36 @@ std::size_t Spread(const platform::DirectoryIdentity& identity) {
 }  // namespace
 
 bool IdentitySet::Insert(const platform::DirectoryIdentity& identity) {
-  if (2 * (count_ + 1) > slots_.size()) Grow();
-  Slot& slot = slots_[Find(identity)];
-  if (slot.used) return false;
-  slot = {identity, true};
+  if (4 * (count_ + 1) > 3 * slots_.size()) Grow();
+  const std::size_t at = Find(identity);
+  if (used_[at] != 0) return false;
+  slots_[at] = identity;
+  used_[at] = 1;
   ++count_;
   return true;
 }
 
 bool IdentitySet::Contains(const platform::DirectoryIdentity& identity) const {
-  return !slots_.empty() && slots_[Find(identity)].used;
+  return !slots_.empty() && used_[Find(identity)] != 0;
 }
 
 std::size_t IdentitySet::Find(const platform::DirectoryIdentity& identity) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = Spread(identity) & mask;
-  while (slots_[at].used && !(slots_[at].identity == identity)) at = (at + 1) & mask;
+  while (used_[at] != 0 && !(slots_[at] == identity)) at = (at + 1) & mask;
   return at;
 }
 
 void IdentitySet::Grow() {
-  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.empty() ? 64 : 2 * slots_.size()));
-  for (const Slot& slot : old)
-    if (slot.used) slots_[Find(slot.identity)] = slot;
+  const std::size_t size = slots_.empty() ? 64 : 2 * slots_.size();
+  std::vector<platform::DirectoryIdentity> slots = std::exchange(slots_, std::vector<platform::DirectoryIdentity>(size));
+  std::vector<unsigned char> used = std::exchange(used_, std::vector<unsigned char>(size));
+  for (std::size_t at = 0; at < slots.size(); ++at) {
+    if (used[at] == 0) continue;
+    const std::size_t to = Find(slots[at]);
+    slots_[to] = slots[at];
+    used_[to] = 1;
+  }
 }
 
 }  // namespace k7q::paths

@@ -16,15 +16,12 @@ class IdentitySet {
   bool Contains(const platform::DirectoryIdentity& identity) const;
 
  private:
-  struct Slot {
-    platform::DirectoryIdentity identity;
-    bool used = false;
-  };
   // The slot that holds `identity`, or the free one where it would go.
   std::size_t Find(const platform::DirectoryIdentity& identity) const;
   void Grow();
 
-  std::vector<Slot> slots_;  // a power of two in size, at most half used
+  std::vector<platform::DirectoryIdentity> slots_;  // a power of two in size, at most 3/4 used
+  std::vector<unsigned char> used_;
   std::size_t count_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "paths/collection/OrderedDrain.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -38,7 +39,7 @@ bool OrderedDrain::Drain(bool wait) {
           }
           break;
         case WalkMark::Kind::kLeft:
-          if (cursor->skipping > 0) --cursor->skipping;
+          cursor->skipping -= std::min(cursor->skipping, mark.count);
           break;
         case WalkMark::Kind::kHandedOff:
           if (cursor->skipping > 0) {

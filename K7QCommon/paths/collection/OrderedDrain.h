@@ -42,7 +42,7 @@ class OrderedDrain {
     std::size_t file = 0;
     std::size_t mark = 0;
     std::size_t filesAhead = 0;  // paths of the next mark's count handed over already
-    int skipping = 0;            // depth inside a skipped directory
+    std::size_t skipping = 0;    // depth inside a skipped directory
   };
   enum class Refilled { kMore, kFinished, kNotYet };
   // Takes what the piece has handed over since.

@@ -22,13 +22,14 @@ struct WalkPiece;
 struct WalkMark {
   enum class Kind : unsigned char {
     kEntered,     // a directory claimed and entered; its entries follow up to its kLeft
-    kLeft,
+    kLeft,        // `count` directories left, one inside the other
     kHandedOff,   // `piece` comes here whole
     kPassedOver,  // a directory not entered, as another route had claimed it; `path` to walk it after all
   };
   Kind kind;
   bool identified = false;  // kEntered, kPassedOver: whether `identity` is known
   std::size_t filesBefore = 0;
+  std::size_t count = 1;  // kLeft
   platform::DirectoryIdentity identity;
   WalkPiece* piece = nullptr;
   CString path;
