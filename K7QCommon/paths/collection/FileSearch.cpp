@@ -48,6 +48,9 @@ void FileSearch::Search(const CString& pattern) {
   draining_ = true;
   drain_.Drain(true);
   draining_ = false;
+  const std::lock_guard lock(mutex_);
+  callerWaiting_ = false;
+  UpdateWanted();
 }
 
 WalkPiece& FileSearch::Keep(std::unique_ptr<WalkPiece> piece) {
@@ -70,15 +73,21 @@ WalkPiece& FileSearch::HandOff(std::unique_ptr<WalkPiece> piece) {
   return *handed;
 }
 
-bool FileSearch::WalkIfQueued(WalkPiece& piece) {
+bool FileSearch::HelpWhileWaiting(WalkPiece& awaited) {
+  WalkPiece* piece = nullptr;
   {
     const std::lock_guard lock(mutex_);
-    const auto queued = std::find(queue_.begin(), queue_.end(), &piece);
-    if (queued == queue_.end()) return false;
-    queue_.erase(queued);
+    auto queued = std::find(queue_.begin(), queue_.end(), &awaited);
+    if (queued == queue_.end()) queued = queue_.begin();
+    callerWaiting_ = queued == queue_.end();
+    if (!callerWaiting_) {
+      piece = *queued;
+      queue_.erase(queued);
+    }
     UpdateWanted();
   }
-  callerWalk_.Walk(piece);
+  if (piece == nullptr) return false;
+  if (!piece->abandoned) callerWalk_.Walk(*piece);
   return true;
 }
 
@@ -131,6 +140,6 @@ void FileSearch::Work() {
   }
 }
 
-void FileSearch::UpdateWanted() { wanted_ = idle_ - static_cast<int>(queue_.size()); }
+void FileSearch::UpdateWanted() { wanted_ = idle_ + (callerWaiting_ ? 1 : 0) - static_cast<int>(queue_.size()); }
 
 }  // namespace k7q::paths

@@ -44,7 +44,7 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
   bool WantsPiece() const override { return wanted_.load(std::memory_order_relaxed) > 0; }
   WalkPiece& HandOff(std::unique_ptr<WalkPiece> piece) override;
   bool ClaimsInOrder() const override { return !handedOff_.load(std::memory_order_relaxed); }
-  bool WalkIfQueued(WalkPiece& piece) override;
+  bool HelpWhileWaiting(WalkPiece& awaited) override;
   WalkPiece& WalkPassedOver(const CString& pattern) override;
 
   WalkPiece& Keep(std::unique_ptr<WalkPiece> piece);
@@ -68,8 +68,9 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
   std::deque<WalkPiece*> queue_;                    // handed off, not taken yet
   std::vector<std::unique_ptr<WalkPiece>> pieces_;  // every piece of the search, until it ends
   int idle_ = 0;
+  bool callerWaiting_ = false;  // the calling thread waits for a piece it needs, and would take one
   bool stopping_ = false;
-  std::atomic<int> wanted_{0};  // idle workers without a queued piece
+  std::atomic<int> wanted_{0};  // idle threads without a queued piece
   std::atomic<bool> handedOff_{false};
   std::vector<std::thread> workers_;
 };

@@ -15,39 +15,37 @@ std::size_t Spread(const platform::DirectoryIdentity& identity) {
   return static_cast<std::size_t>(x ^ (x >> 31));
 }
 
+constexpr platform::DirectoryIdentity kFree{~std::uint64_t{0}, ~std::uint64_t{0}};
+
 }  // namespace
 
 bool IdentitySet::Insert(const platform::DirectoryIdentity& identity) {
+  if (identity == kFree) return !std::exchange(holdsFree_, true);
   if (4 * (count_ + 1) > 3 * slots_.size()) Grow();
-  const std::size_t at = Find(identity);
-  if (used_[at] != 0) return false;
-  slots_[at] = identity;
-  used_[at] = 1;
+  platform::DirectoryIdentity& slot = slots_[Find(identity)];
+  if (slot == identity) return false;
+  slot = identity;
   ++count_;
   return true;
 }
 
 bool IdentitySet::Contains(const platform::DirectoryIdentity& identity) const {
-  return !slots_.empty() && used_[Find(identity)] != 0;
+  if (identity == kFree) return holdsFree_;
+  return !slots_.empty() && slots_[Find(identity)] == identity;
 }
 
 std::size_t IdentitySet::Find(const platform::DirectoryIdentity& identity) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = Spread(identity) & mask;
-  while (used_[at] != 0 && !(slots_[at] == identity)) at = (at + 1) & mask;
+  while (!(slots_[at] == identity) && !(slots_[at] == kFree)) at = (at + 1) & mask;
   return at;
 }
 
 void IdentitySet::Grow() {
   const std::size_t size = slots_.empty() ? 64 : 2 * slots_.size();
-  std::vector<platform::DirectoryIdentity> slots = std::exchange(slots_, std::vector<platform::DirectoryIdentity>(size));
-  std::vector<unsigned char> used = std::exchange(used_, std::vector<unsigned char>(size));
-  for (std::size_t at = 0; at < slots.size(); ++at) {
-    if (used[at] == 0) continue;
-    const std::size_t to = Find(slots[at]);
-    slots_[to] = slots[at];
-    used_[to] = 1;
-  }
+  const std::vector<platform::DirectoryIdentity> old = std::exchange(slots_, std::vector(size, kFree));
+  for (const platform::DirectoryIdentity& identity : old)
+    if (!(identity == kFree)) slots_[Find(identity)] = identity;
 }
 
 }  // namespace k7q::paths

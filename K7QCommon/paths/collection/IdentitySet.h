@@ -20,9 +20,11 @@ class IdentitySet {
   std::size_t Find(const platform::DirectoryIdentity& identity) const;
   void Grow();
 
-  std::vector<platform::DirectoryIdentity> slots_;  // a power of two in size, at most 3/4 used
-  std::vector<unsigned char> used_;
+  // A power of two in size, at most 3/4 used; a free slot holds the identity no directory has
+  // (all bits set), which is kept apart should one have it after all.
+  std::vector<platform::DirectoryIdentity> slots_;
   std::size_t count_ = 0;
+  bool holdsFree_ = false;
 };
 
 }  // namespace k7q::paths

@@ -1,6 +1,7 @@
 #include "paths/collection/OrderedDrain.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <utility>
 
@@ -75,13 +76,13 @@ OrderedDrain::Refilled OrderedDrain::Refill(Cursor& cursor, bool wait) {
   std::unique_lock lock(piece.mutex);
   while (piece.output.Empty() && !piece.finished) {
     if (!wait) return Refilled::kNotYet;
-    // The piece needed next: walk it here if no thread has taken it yet, else wait for its thread.
     lock.unlock();
-    const bool walkedHere = search_.WalkIfQueued(piece);
+    const bool helped = search_.HelpWhileWaiting(piece);
     lock.lock();
-    if (walkedHere) continue;
+    if (helped) continue;
+    // Back now and then for a piece handed off meanwhile.
     piece.awaited = true;
-    piece.changed.wait(lock, [&] { return !piece.output.Empty() || piece.finished; });
+    piece.changed.wait_for(lock, std::chrono::milliseconds(1), [&] { return !piece.output.Empty() || piece.finished; });
     piece.awaited = false;
   }
   if (piece.output.Empty()) return Refilled::kFinished;

@@ -20,8 +20,10 @@ class OrderedDrain {
   class Search {
    public:
     virtual ~Search() = default;
-    // Walks `piece` on this thread if no thread has taken it yet; false when one has.
-    virtual bool WalkIfQueued(WalkPiece& piece) = 0;
+    // Walks a piece on this thread while `awaited` is not there yet: `awaited` itself if no
+    // thread has taken it, else another one waiting for a thread. False when there is none: then
+    // the walking threads hand this one a piece as soon as they can.
+    virtual bool HelpWhileWaiting(WalkPiece& awaited) = 0;
     // Walks the directory that `pattern` searches on this thread, by a walk of its own.
     virtual WalkPiece& WalkPassedOver(const CString& pattern) = 0;
   };
