@@ -1,11 +1,13 @@
 // The UTF-8 conversions: decoding never yields a lone surrogate, exact decoding re-encodes to the
 // same bytes (so no overlong or out-of-range form gets through), and any UTF-16 survives the round
-// trip with only its lone surrogates replaced.
+// trip with only its lone surrogates replaced. File names: any bytes come back as they were, and
+// their text differs from the general decoding only where that has U+FFFD.
 #include <K7QFramework/Utf8.h>
 
 #include <cstdint>
 #include <string_view>
 
+#include "platform/FileNameText.h"
 #include "support/FuzzCheck.h"
 
 using k7q::fuzz::Require;
@@ -39,6 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(k7q::Utf8ToWide(encoded) == decoded, "re-encoded text decodes to the same units");
   if (decoded.find(static_cast<WCHAR>(0xFFFD)) == k7q::WideString::npos)
     Require(encoded == bytes, "text decoded without a replacement re-encodes to the same bytes");
+
+  const k7q::WideString name = k7q::platform::FileNameToWide(bytes);
+  Require(k7q::platform::WideToFileName(name) == bytes, "a file name's bytes survive the round trip");
+  Require(name.size() == decoded.size(), "a file name decodes to as many units as text does");
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto unit = static_cast<char16_t>(name[i]);
+    if (unit != static_cast<char16_t>(decoded[i]))
+      Require(static_cast<char16_t>(decoded[i]) == 0xFFFD && unit >= 0xDC80 && unit <= 0xDCFF,
+              "a file name differs from text only by the bytes that are not UTF-8");
+  }
 
   // The same bytes as UTF-16 code units, little-endian.
   k7q::WideString units;
