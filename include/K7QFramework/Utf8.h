@@ -1,5 +1,9 @@
 // Conversion between UTF-8 and the UTF-16 code units of the wide character type.
-// Malformed input never fails: each bad sequence or lone surrogate becomes U+FFFD.
+// Malformed input never fails: each bad sequence or lone surrogate becomes U+FFFD, with one
+// exception on the way to UTF-8: a lone U+DC80 to U+DCFF becomes the byte 0x80 to 0xFF. That is
+// how Linux file names that are not UTF-8 come back from the library (a byte that begins no UTF-8
+// sequence as such a surrogate), so that every path it finds turns back into the bytes that
+// name the file.
 #pragma once
 
 #include <K7QFramework/PlatformTypes.h>
@@ -104,7 +108,7 @@ inline WideString Utf8ToWide(std::string_view utf8) {
 inline std::string WideToUtf8(WideView wide) {
   std::string utf8;
   utf8.reserve(wide.size());
-  detail::EncodeUtf8(wide, utf8, [](char16_t) { return -1; });
+  detail::EncodeUtf8(wide, utf8, [](char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF ? unit - 0xDC00 : -1; });
   return utf8;
 }
 
