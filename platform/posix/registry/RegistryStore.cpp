@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -27,7 +28,8 @@ LONG RegistryStore::Connect(bool create, FileCheck check) {
 
 void RegistryStore::Disconnect() {
   const bool inherited = connection_.Inherited();
-  for (Statement* statement : {&findKey_, &insertKey_, &getValue_, &putValue_, &begin_, &commit_, &rollback_}) {
+  for (Statement* statement : {&findKey_, &insertKey_, &getValue_, &putValue_, &begin_, &commit_, &rollback_,
+                               &deleteValue_, &keyNames_, &keySpelling_, &valueNames_, &valueEntry_, &beginRead_}) {
     if (inherited)
       statement->Abandon();
     else
@@ -50,7 +52,13 @@ LONG RegistryStore::Prepare() {
       {&putValue_,
        "INSERT INTO registry_values(key, folded, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
        " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data"},
+      {&deleteValue_, "DELETE FROM registry_values WHERE key = ?1 AND folded = ?2"},
+      {&keyNames_, "SELECT folded FROM registry_keys WHERE parent = ?1"},
+      {&keySpelling_, "SELECT name FROM registry_keys WHERE parent = ?1 AND folded = ?2"},
+      {&valueNames_, "SELECT folded FROM registry_values WHERE key = ?1"},
+      {&valueEntry_, "SELECT name, type, data FROM registry_values WHERE key = ?1 AND folded = ?2"},
       {&begin_, "BEGIN IMMEDIATE"},
+      {&beginRead_, "BEGIN DEFERRED"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
   };
@@ -154,6 +162,22 @@ LONG Deliver(DWORD storedType, const unsigned char* stored, std::size_t storedSi
   return kRegistrySuccess;
 }
 
+// RegEnumKeyExW's and RegEnumValueW's handing over of an entry's name.
+LONG DeliverName(const unsigned char* spelling, std::size_t spellingBytes, WCHAR* name, DWORD* nameLength) {
+  const std::size_t length = spellingBytes / sizeof(WCHAR);
+  if (*nameLength <= length) return kRegistryMoreData;
+  if (length > 0) std::memcpy(name, spelling, length * sizeof(WCHAR));
+  name[length] = 0;
+  *nameLength = static_cast<DWORD>(length);
+  return kRegistrySuccess;
+}
+
+WideString NameOfBytes(const unsigned char* bytes, std::size_t size) {
+  WideString name(size / sizeof(WCHAR), 0);
+  if (!name.empty()) std::memcpy(name.data(), bytes, name.size() * sizeof(WCHAR));
+  return name;
+}
+
 }  // namespace
 
 LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigned char* data, DWORD* size) {
@@ -191,6 +215,75 @@ LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsi
   }
   if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
   return RegistryStatusOf(committed);
+}
+
+LONG RegistryStore::DeleteValue(KeyId key, const Name& name) {
+  int committed = SQLITE_OK;
+  int deleted = 0;
+  {
+    StatementRun remove(deleteValue_);
+    remove.BindInteger(1, key);
+    remove.BindName(2, name.folded);
+    committed = remove.Step();
+    deleted = sqlite3_changes(connection_.Database());
+  }
+  if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
+  if (committed == SQLITE_DONE && deleted == 0) return kRegistryFileNotFound;
+  return RegistryStatusOf(committed);
+}
+
+LONG RegistryStore::NameAt(Statement& names, KeyId key, DWORD index, WideString* folded) {
+  // The folded names are kept as UTF-16 bytes, whose order in SQL is not the code units': the
+  // order is made here.
+  std::vector<WideString> all;
+  {
+    StatementRun list(names);
+    list.BindInteger(1, key);
+    int code = SQLITE_OK;
+    while ((code = list.Step()) == SQLITE_ROW) all.push_back(NameOfBytes(list.Bytes(0), list.ByteCount(0)));
+    if (code != SQLITE_DONE) return RegistryStatusOf(code);
+  }
+  if (index >= all.size()) return kRegistryNoMoreItems;
+  std::nth_element(all.begin(), all.begin() + index, all.end());
+  *folded = std::move(all[index]);
+  return kRegistrySuccess;
+}
+
+LONG RegistryStore::EnumKey(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength) {
+  // Keys are never deleted: the one found by its place is still there when its spelling is read.
+  WideString folded;
+  if (const LONG status = NameAt(keyNames_, key, index, &folded); status != kRegistrySuccess) return status;
+  StatementRun spelling(keySpelling_);
+  spelling.BindInteger(1, key);
+  spelling.BindName(2, folded);
+  const int code = spelling.Step();
+  if (code != SQLITE_ROW) return code == SQLITE_DONE ? kRegistryNoMoreItems : RegistryStatusOf(code);
+  return DeliverName(spelling.Bytes(0), spelling.ByteCount(0), name, nameLength);
+}
+
+LONG RegistryStore::EnumValue(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type,
+                              unsigned char* data, DWORD* size) {
+  // One snapshot for finding the value's place and reading it, as another process may delete it.
+  if (const LONG status = Run(beginRead_); status != kRegistrySuccess) return status;
+  const LONG status = EnumValueInRead(key, index, name, nameLength, type, data, size);
+  Run(rollback_);  // ends the read, which changed nothing
+  return status;
+}
+
+LONG RegistryStore::EnumValueInRead(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type,
+                                    unsigned char* data, DWORD* size) {
+  WideString folded;
+  if (const LONG status = NameAt(valueNames_, key, index, &folded); status != kRegistrySuccess) return status;
+  StatementRun entry(valueEntry_);
+  entry.BindInteger(1, key);
+  entry.BindName(2, folded);
+  const int code = entry.Step();
+  if (code != SQLITE_ROW) return code == SQLITE_DONE ? kRegistryNoMoreItems : RegistryStatusOf(code);
+  const LONG named = DeliverName(entry.Bytes(0), entry.ByteCount(0), name, nameLength);
+  // A name that does not fit leaves the data alone; its type and size are still told.
+  const LONG delivered = Deliver(static_cast<DWORD>(entry.Integer(1)), entry.Bytes(2), entry.ByteCount(2), type,
+                                 named == kRegistrySuccess ? data : nullptr, size);
+  return named != kRegistrySuccess ? named : delivered;
 }
 
 }  // namespace k7q::platform::registry

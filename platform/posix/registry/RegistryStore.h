@@ -32,11 +32,21 @@ class RegistryStore {
   LONG CreatePath(KeyId parent, const std::vector<Name>& path, KeyId* id);
   LONG QueryValue(KeyId key, const Name& name, DWORD* type, unsigned char* data, DWORD* size);
   LONG SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size);
+  LONG DeleteValue(KeyId key, const Name& name);
+  // The subkey or value at `index` in the registry's order, handed over as RegistryEnumKey and
+  // RegistryEnumValue do.
+  LONG EnumKey(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength);
+  LONG EnumValue(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type, unsigned char* data,
+                 DWORD* size);
 
  private:
   void Disconnect();
   LONG Prepare();
   LONG FindChild(KeyId parent, const Name& name, KeyId* id);
+  // The folded name at `index` among those that `names` gives for `key`, in the registry's order.
+  LONG NameAt(Statement& names, KeyId key, DWORD index, WideString* folded);
+  LONG EnumValueInRead(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type, unsigned char* data,
+                       DWORD* size);
   // Runs a statement that gives no rows, such as the transaction's bounds.
   LONG Run(Statement& statement);
   // Makes sure that a commit whose sync failed stays failed.
@@ -45,6 +55,7 @@ class RegistryStore {
   StoreConnection connection_;
   std::uint64_t generation_ = 0;
   Statement findKey_, insertKey_, getValue_, putValue_, begin_, commit_, rollback_;
+  Statement deleteValue_, keyNames_, keySpelling_, valueNames_, valueEntry_, beginRead_;
   ReadCache cache_;
 };
 
