@@ -37,7 +37,7 @@ LONG RegistrySetValue(RegistryKey key, const WCHAR* valueName, DWORD type, const
 LONG RegistryDeleteValue(RegistryKey key, const WCHAR* valueName) { return RegDeleteValueW(Handle(key), valueName); }
 
 LONG RegistryEnumKey(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLength) {
-  // Checked here because the system reads through a null length before it looks.
+  // Checked here because the system writes through a null name rather than refusing it.
   if (name == nullptr || nameLength == nullptr) return ERROR_INVALID_PARAMETER;
   return RegEnumKeyExW(Handle(key), index, name, nameLength, nullptr, nullptr, nullptr, nullptr);
 }

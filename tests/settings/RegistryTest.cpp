@@ -253,6 +253,9 @@ TEST(RegistryEnumeration, HandsOverNamesAndDataAsTheQueryDoes) {
   EXPECT_EQ(reg::RegistryEnumValue(key.Handle(), 0, nullptr, &length, nullptr, nullptr, nullptr),
             reg::kRegistryInvalidParameter);
 
+  EXPECT_EQ(reg::RegistryEnumKey(key.Handle(), 0, name, nullptr), reg::kRegistryInvalidParameter);
+  EXPECT_EQ(reg::RegistryEnumKey(key.Handle(), 0, nullptr, &length), reg::kRegistryInvalidParameter);
+
   length = 8;
   EXPECT_EQ(reg::RegistryEnumValue(key.Handle(), 1, name, &length, nullptr, nullptr, nullptr), reg::kRegistryNoMoreItems);
   EXPECT_EQ(reg::RegistryEnumKey(key.Handle(), 1, name, &length), reg::kRegistryNoMoreItems);

@@ -62,7 +62,7 @@ LONG RegistryDeleteValue(RegistryKey key, const WCHAR* valueName);
 // kRegistryNoMoreItems. `nameLength` gives the name buffer's size in characters and receives the
 // name's length without its terminator; a buffer without room for the terminator too gets
 // kRegistryMoreData, and the length is left as given.
-// RegEnumKeyExW without class or time. Needs kKeyEnumerateSubKeys.
+// RegEnumKeyExW without class or time; a null name or length is refused. Needs kKeyEnumerateSubKeys.
 LONG RegistryEnumKey(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLength);
 // RegEnumValueW. Needs kKeyQueryValue. `type` and `size` are given whenever the entry exists;
 // the data as for RegistryQueryValue, written only once the name fits.
