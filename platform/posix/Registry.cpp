@@ -2,12 +2,11 @@
 // process's connection to the store file. One lock serialises the process's calls.
 #include "platform/Registry.h"
 
-#include <K7QFramework/CString.h>
-
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
+#include "registry/NameFolding.h"
 #include "registry/RegistryStore.h"
 
 namespace k7q::platform {
@@ -41,11 +40,7 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-Name NameOf(WideView spelling) {
-  CString folded(spelling);
-  folded.MakeLower();
-  return {spelling, WideString(folded.View())};
-}
+Name NameOf(WideView spelling) { return {spelling, registry::FoldName(spelling)}; }
 
 // Splits a key path at its backslashes; empty components (a doubled or trailing separator) name nothing.
 LONG SplitKeyPath(const WCHAR* subKey, std::vector<Name>& path) {

@@ -1,0 +1,15 @@
+// The form key and value names compare by: two names are the same name when their folded forms
+// are equal. The spelling a name was created with is kept apart from it.
+#pragma once
+
+#include <K7QFramework/PlatformTypes.h>
+#include <K7QFramework/Utf8.h>
+
+namespace k7q::platform::registry {
+
+// The registry's own comparison, unit by unit over the Basic Multilingual Plane: a unit and its
+// simple lower-case form are one letter when the two map to each other both ways (A and a, but
+// not the Kelvin sign and k, nor I with dot above and i).
+WideString FoldName(WideView spelling);
+
+}  // namespace k7q::platform::registry
