@@ -1,6 +1,6 @@
 #include "paths/DirectoryForm.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 void NormalizeDirectory(CString& directory, bool lowerCase) {
   if (lowerCase) directory.MakeLower();
@@ -11,4 +11,4 @@ void NormalizeDirectory(CString& directory, bool lowerCase) {
 
 bool BeginsWith(const CString& text, const CString& prefix) { return text.View().starts_with(prefix.View()); }
 
-}  // namespace k7q
+}  // namespace k7q::paths

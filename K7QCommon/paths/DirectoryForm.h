@@ -3,7 +3,7 @@
 
 #include <K7QFramework/CString.h>
 
-namespace k7q {
+namespace k7q::paths {
 
 // Lower-cases when asked, turns '/' into '\', and ends the string with '\' when it holds a
 // '\' before its last character. "c:" and "media" stay as they are.
@@ -12,4 +12,4 @@ void NormalizeDirectory(CString& directory, bool lowerCase);
 // Exact, character-by-character prefix test: an empty prefix begins every text.
 bool BeginsWith(const CString& text, const CString& prefix);
 
-}  // namespace k7q
+}  // namespace k7q::paths

@@ -6,7 +6,7 @@
 #include "paths/PathComponents.h"
 #include "framework/FileFinder.h"
 
-namespace k7q {
+namespace k7q::paths {
 namespace {
 
 using framework::DirectoryIdentity;
@@ -100,4 +100,4 @@ void CollectFiles(const CString& pattern, const CString& extension, std::vector<
   }
 }
 
-}  // namespace k7q
+}  // namespace k7q::paths

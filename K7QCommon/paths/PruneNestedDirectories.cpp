@@ -2,7 +2,7 @@
 
 #include "paths/DirectoryForm.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 void PruneNestedDirectories(std::vector<CString>& directories) {
   std::size_t i = 0;
@@ -28,4 +28,4 @@ void PruneNestedDirectories(std::vector<CString>& directories) {
   }
 }
 
-}  // namespace k7q
+}  // namespace k7q::paths

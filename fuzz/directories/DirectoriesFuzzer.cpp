@@ -15,7 +15,7 @@ namespace {
 void CheckNormalForm(const CString& original) {
   for (const bool lowerCase : {false, true}) {
     CString normal(original);
-    k7q::NormalizeDirectory(normal, lowerCase);
+    k7q::paths::NormalizeDirectory(normal, lowerCase);
     const k7q::WideView form = normal.View();
     Require(std::find(form.begin(), form.end(), WCHAR('/')) == form.end(), "no forward slash is left");
     const std::size_t lastSeparator = form.rfind(WCHAR('\\'));
@@ -25,11 +25,11 @@ void CheckNormalForm(const CString& original) {
                 (form.size() == static_cast<std::size_t>(original.GetLength()) + 1 && form.back() == '\\'),
             "only one backslash is ever added");
     CString again(normal);
-    k7q::NormalizeDirectory(again, lowerCase);
+    k7q::paths::NormalizeDirectory(again, lowerCase);
     Require(again == normal, "the normal form is its own normal form");
     if (lowerCase) {
       CString lowered(original);
-      k7q::NormalizeDirectory(lowered, false);
+      k7q::paths::NormalizeDirectory(lowered, false);
       Require(lowered.MakeLower() == normal, "lower-casing is the only step that lower-casing adds");
     }
   }

@@ -34,7 +34,7 @@ TEST(NormalizeDirectory, SlashesCaseAndTheClosingSeparator) {
   };
   for (const NormalizeCase& c : cases) {
     CString text = Wide(c.input);
-    k7q::NormalizeDirectory(text, c.lowerCase);
+    k7q::paths::NormalizeDirectory(text, c.lowerCase);
     EXPECT_EQ(Narrow(text), c.expected) << c.input;
   }
 }

@@ -25,7 +25,7 @@ TEST(SearchPattern, NormalisesWithoutFoldingCase) {
       {"d:\\media", "d:\\media\\*.*"}, {"d:\\media\\", "d:\\media\\*.*"}, {"d:/media", "d:\\media\\*.*"},
       {"D:\\Media", "D:\\Media\\*.*"}, {"media", "media*.*"},
   };
-  for (const auto& [directory, pattern] : cases) EXPECT_EQ(Narrow(k7q::SearchPattern(Wide(directory))), pattern);
+  for (const auto& [directory, pattern] : cases) EXPECT_EQ(Narrow(k7q::paths::SearchPattern(Wide(directory))), pattern);
 }
 
 TEST(PruneNestedDirectories, KeepsOnlyOutermostEntriesInOrder) {
@@ -45,7 +45,7 @@ TEST(PruneNestedDirectories, KeepsOnlyOutermostEntriesInOrder) {
   for (const Case& c : cases) {
     std::vector<CString> list;
     for (const char* entry : c.list) list.push_back(Wide(entry));
-    k7q::PruneNestedDirectories(list);
+    k7q::paths::PruneNestedDirectories(list);
     std::vector<std::string> kept;
     for (const CString& entry : list) kept.push_back(Narrow(entry));
     EXPECT_EQ(kept, std::vector<std::string>(c.kept.begin(), c.kept.end()));
