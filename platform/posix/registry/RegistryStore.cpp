@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/Registry.h"
+#include "registry/NameFolding.h"
 
 namespace k7q::platform::registry {
 namespace {
@@ -26,11 +27,19 @@ constexpr int kBusyWaitMilliseconds = 20000;
 // Marks a database as a store of ours; any other non-empty database is left untouched.
 constexpr int kApplicationId = 0x4B375152;
 
+// The store's age is its user_version: names are folded by FoldName from version 1 on, by
+// FirstFoldName in version 0.
 constexpr const char* kSchema =
     "CREATE TABLE registry_keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, folded BLOB NOT NULL,"
     " name BLOB NOT NULL, UNIQUE(parent, folded));"
     "CREATE TABLE registry_values(key INTEGER NOT NULL, folded BLOB NOT NULL, name BLOB NOT NULL,"
-    " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, folded)) WITHOUT ROWID;";
+    " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, folded)) WITHOUT ROWID;"
+    "PRAGMA user_version=1;";
+
+// The folded form a name compares by in this store: ?2 (FoldName), or ?6 (FirstFoldName) in a
+// store of version 0. Read in the statement's own snapshot, so that it holds while another
+// process folds the store's names anew.
+constexpr const char* kFoldedHere = "CASE (SELECT user_version FROM pragma_user_version) WHEN 0 THEN ?6 ELSE ?2 END";
 
 LONG FromSqlite(int code) {
   switch (code & 0xFF) {
@@ -86,6 +95,28 @@ void BindName(sqlite3_stmt* statement, int index, WideView name) {
   static constexpr WCHAR kEmpty[] = {0};
   sqlite3_bind_blob(statement, index, name.empty() ? kEmpty : name.data(),
                     static_cast<int>(name.size() * sizeof(WCHAR)), SQLITE_STATIC);
+}
+
+void BindFolded(sqlite3_stmt* statement, const Name& name) {
+  BindName(statement, 2, name.folded);
+  BindName(statement, 6, name.firstFolded);
+}
+
+bool FoldsAgree(WideView spelling) { return FoldName(spelling) == FirstFoldName(spelling); }
+
+// A stored name, which may sit at any address in SQLite's pages.
+WideString StoredName(sqlite3_value* blob) {
+  WideString name(static_cast<std::size_t>(sqlite3_value_bytes(blob)) / sizeof(WCHAR), WCHAR{});
+  if (!name.empty()) std::memcpy(name.data(), sqlite3_value_blob(blob), name.size() * sizeof(WCHAR));
+  return name;
+}
+
+// k7q_fold(name): FoldName in SQL, for folding a store's names anew.
+void FoldInSql(sqlite3_context* context, int, sqlite3_value** arguments) {
+  static constexpr WCHAR kEmpty[] = {0};
+  const WideString folded = FoldName(StoredName(arguments[0]));
+  sqlite3_result_blob(context, folded.empty() ? kEmpty : folded.data(), static_cast<int>(folded.size() * sizeof(WCHAR)),
+                      SQLITE_TRANSIENT);
 }
 
 // Resets a statement when the scope ends, so that no read transaction stays open between calls.
@@ -149,6 +180,7 @@ LONG RegistryStore::Connect(bool create, FileCheck check) {
   if (status == kRegistrySuccess && content == Content::kEmpty)
     status = writable ? Initialise() : kRegistryFileNotFound;
   if (status == kRegistrySuccess && writable) status = Execute("PRAGMA synchronous=FULL");
+  if (status == kRegistrySuccess && writable) RefoldNames();
   if (status == kRegistrySuccess) status = Prepare();
   if (status != kRegistrySuccess) {
     Disconnect();
@@ -270,24 +302,52 @@ LONG RegistryStore::Initialise() {
   return status;
 }
 
+// A store of version 0 compares names by the first fold. The first connection that may write it
+// folds its names anew, in one transaction. Where two of its names would become one (they differ
+// only in letters the first fold did not know), or the store cannot be written now, it stays as it
+// is, and every process keeps reading it by the first fold, so that no name is lost.
+void RegistryStore::RefoldNames() {
+  sqlite3_stmt* statement = nullptr;
+  int version = -1;
+  if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW)
+    version = sqlite3_column_int(statement, 0);
+  sqlite3_finalize(statement);
+  if (version != 0) return;
+
+  // Folding again a store that another process folded first changes nothing.
+  sqlite3_create_function_v2(db_, "k7q_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                             FoldInSql, nullptr, nullptr, nullptr);
+  const bool refolded =
+      Execute("BEGIN IMMEDIATE") == kRegistrySuccess &&
+      Execute("UPDATE registry_keys SET folded = k7q_fold(name) WHERE folded <> k7q_fold(name);"
+              "UPDATE registry_values SET folded = k7q_fold(name) WHERE folded <> k7q_fold(name);"
+              "PRAGMA user_version=1;") == kRegistrySuccess &&
+      Execute("COMMIT") == kRegistrySuccess;
+  if (!refolded) Execute("ROLLBACK");
+  sqlite3_create_function_v2(db_, "k7q_fold", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
 LONG RegistryStore::Prepare() {
+  const std::string folded = kFoldedHere;
   const struct {
     sqlite3_stmt** statement;
-    const char* sql;
+    std::string sql;
   } statements[] = {
-      {&findKey_, "SELECT id FROM registry_keys WHERE parent = ?1 AND folded = ?2"},
-      {&insertKey_, "INSERT INTO registry_keys(parent, folded, name) VALUES(?1, ?2, ?3)"},
-      {&getValue_, "SELECT type, data FROM registry_values WHERE key = ?1 AND folded = ?2"},
+      {&findKey_, "SELECT id, name FROM registry_keys WHERE parent = ?1 AND folded = " + folded},
+      {&insertKey_, "INSERT INTO registry_keys(parent, folded, name) VALUES(?1, " + folded + ", ?3)"},
+      {&getValue_, "SELECT type, data FROM registry_values WHERE key = ?1 AND folded = " + folded},
       // A value keeps the spelling of its name from its first write.
       {&putValue_,
-       "INSERT INTO registry_values(key, folded, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
-       " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data"},
+       "INSERT INTO registry_values(key, folded, name, type, data) VALUES(?1, " + folded +
+           ", ?3, ?4, ?5) ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data"},
       {&begin_, "BEGIN IMMEDIATE"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
   };
   for (const auto& entry : statements) {
-    const int code = sqlite3_prepare_v3(db_, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr);
+    const int code =
+        sqlite3_prepare_v3(db_, entry.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr);
     if (code != SQLITE_OK) return FromSqlite(code);
   }
   return kRegistrySuccess;
@@ -318,14 +378,15 @@ std::u16string RegistryStore::CacheKey(KeyId parent, const std::vector<Name>& pa
   return key;
 }
 
-LONG RegistryStore::FindChild(KeyId parent, const Name& name, KeyId* id) {
+LONG RegistryStore::FindChild(KeyId parent, const Name& name, KeyId* id, bool* foldsAgree) {
   Using find(findKey_);
   sqlite3_bind_int64(find, 1, parent);
-  BindName(find, 2, name.folded);
+  BindFolded(find, name);
   const int code = sqlite3_step(find);
   if (code == SQLITE_DONE) return kRegistryFileNotFound;
   if (code != SQLITE_ROW) return FromSqlite(code);
   *id = sqlite3_column_int64(find, 0);
+  *foldsAgree = *foldsAgree && name.FoldsAgree() && FoldsAgree(StoredName(sqlite3_column_value(find, 1)));
   return kRegistrySuccess;
 }
 
@@ -336,11 +397,13 @@ LONG RegistryStore::FindPath(KeyId parent, const std::vector<Name>& path, KeyId*
     return kRegistrySuccess;
   }
   KeyId current = parent;
+  // Only a path that every store finds alike, whatever its age, is known for the connection's life.
+  bool foldsAgree = true;
   for (const Name& name : path) {
-    const LONG status = FindChild(current, name, &current);
+    const LONG status = FindChild(current, name, &current, &foldsAgree);
     if (status != kRegistrySuccess) return status;
   }
-  knownPaths_.emplace(whole, current);
+  if (foldsAgree) knownPaths_.emplace(whole, current);
   *id = current;
   return kRegistrySuccess;
 }
@@ -354,15 +417,17 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
   sqlite3_reset(begin_);
   if (status != kRegistrySuccess) return status;
   KeyId current = parent;
+  bool foldsAgree = true;
   for (const Name& name : path) {
-    status = FindChild(current, name, &current);
+    status = FindChild(current, name, &current, &foldsAgree);
     if (status != kRegistryFileNotFound) {
       if (status == kRegistrySuccess) continue;
       break;
     }
+    foldsAgree = foldsAgree && name.FoldsAgree();
     Using insert(insertKey_);
     sqlite3_bind_int64(insert, 1, current);
-    BindName(insert, 2, name.folded);
+    BindFolded(insert, name);
     BindName(insert, 3, name.spelling);
     status = FromSqlite(sqlite3_step(insert));
     if (status != kRegistrySuccess) break;
@@ -377,7 +442,7 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
     sqlite3_reset(rollback_);
     return status;
   }
-  knownPaths_.emplace(CacheKey(parent, path, path.size()), current);
+  if (foldsAgree) knownPaths_.emplace(CacheKey(parent, path, path.size()), current);
   *id = current;
   return kRegistrySuccess;
 }
@@ -403,9 +468,11 @@ constexpr std::size_t kMostKnownValues = 4096;
 LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigned char* data, DWORD* size) {
   std::u16string known = CacheKey(key, {}, 0);
   known.append(name.folded.begin(), name.folded.end());
-  // Answer from what was read since the last commit anywhere; any commit makes it stale.
+  // Answer from what was read since the last commit anywhere; any commit makes it stale. A store
+  // changes its age only by a commit, but two names may be one in a store of one age and two in
+  // the other: those are not kept.
   CommitWatch::Header before{};
-  const bool steady = commits_.Read(before);
+  const bool steady = name.FoldsAgree() && commits_.Read(before);
   if (steady && before == valuesSeenAt_) {
     if (const auto value = knownValues_.find(known); value != knownValues_.end()) {
       if (!value->second.found) return kRegistryFileNotFound;
@@ -419,7 +486,7 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
 
   Using get(getValue_);
   sqlite3_bind_int64(get, 1, key);
-  BindName(get, 2, name.folded);
+  BindFolded(get, name);
   const int code = sqlite3_step(get);
   if (code != SQLITE_DONE && code != SQLITE_ROW) return FromSqlite(code);
   const auto storedType = code == SQLITE_ROW ? static_cast<DWORD>(sqlite3_column_int64(get, 0)) : 0;
@@ -441,7 +508,7 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
 LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size) {
   Using put(putValue_);
   sqlite3_bind_int64(put, 1, key);
-  BindName(put, 2, name.folded);
+  BindFolded(put, name);
   BindName(put, 3, name.spelling);
   sqlite3_bind_int64(put, 4, type);
   if (size == 0)

@@ -21,10 +21,13 @@ namespace k7q::platform::registry {
 using KeyId = std::int64_t;
 inline constexpr KeyId kRootKey = 0;  // HKEY_LOCAL_MACHINE itself; never a row
 
-// A key or value name with its case-folded form, which is what names compare by.
+// A key or value name with its case-folded forms: a store compares names by the one of its age.
 struct Name {
   WideView spelling;
-  WideString folded;
+  WideString folded;       // FoldName
+  WideString firstFolded;  // FirstFoldName
+  // Whether the name is found alike in stores of either age.
+  bool FoldsAgree() const { return folded == firstFolded; }
 };
 
 // The store file: K7QCOMMON_REGISTRY when set, else the machine-wide default.
@@ -65,8 +68,9 @@ class RegistryStore {
   LONG Open(const std::string& path, bool writable);
   LONG Examine(Content* content);
   LONG Initialise();
+  void RefoldNames();
   LONG Prepare();
-  LONG FindChild(KeyId parent, const Name& name, KeyId* id);
+  LONG FindChild(KeyId parent, const Name& name, KeyId* id, bool* foldsAgree);
   LONG Execute(const char* sql);
   bool JournalIsWal();
   bool IsStillTheFile(const std::string& path, FileCheck check);
