@@ -180,7 +180,6 @@ LONG RegistryStore::Connect(bool create, FileCheck check) {
   if (status == kRegistrySuccess && content == Content::kEmpty)
     status = writable ? Initialise() : kRegistryFileNotFound;
   if (status == kRegistrySuccess && writable) status = Execute("PRAGMA synchronous=FULL");
-  if (status == kRegistrySuccess && writable) RefoldNames();
   if (status == kRegistrySuccess) status = Prepare();
   if (status != kRegistrySuccess) {
     Disconnect();
@@ -228,6 +227,7 @@ void RegistryStore::Disconnect() {
   knownValues_.clear();
   valuesSeenAt_ = {};
   writable_ = false;
+  refoldTried_ = false;
   path_.clear();
   ++generation_;
 }
@@ -302,11 +302,14 @@ LONG RegistryStore::Initialise() {
   return status;
 }
 
-// A store of version 0 compares names by the first fold. The first connection that may write it
-// folds its names anew, in one transaction. Where two of its names would become one (they differ
-// only in letters the first fold did not know), or the store cannot be written now, it stays as it
-// is, and every process keeps reading it by the first fold, so that no name is lost.
+// A store of version 0 compares names by the first fold. The first write of a connection folds
+// its names anew, in one transaction, before it writes; reading leaves the file alone. Where two
+// of its names would become one (they differ only in letters the first fold did not know), or the
+// store cannot be written now, it stays as it is, and every process keeps reading it by the first
+// fold, so that no name is lost.
 void RegistryStore::RefoldNames() {
+  if (refoldTried_ || !writable_) return;
+  refoldTried_ = true;
   sqlite3_stmt* statement = nullptr;
   int version = -1;
   if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
@@ -413,6 +416,7 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
   const LONG found = FindPath(parent, path, id);
   if (found != kRegistryFileNotFound) return found;
 
+  RefoldNames();
   LONG status = FromSqlite(sqlite3_step(begin_));
   sqlite3_reset(begin_);
   if (status != kRegistrySuccess) return status;
@@ -506,6 +510,7 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
 }
 
 LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size) {
+  RefoldNames();
   Using put(putValue_);
   sqlite3_bind_int64(put, 1, key);
   BindFolded(put, name);

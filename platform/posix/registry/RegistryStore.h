@@ -84,6 +84,7 @@ class RegistryStore {
   std::chrono::steady_clock::time_point fileCheckedAt_{};
   unsigned owner_ = 0;  // the fork count when db_ was opened; a forked child must not touch it
   bool writable_ = false;
+  bool refoldTried_ = false;
   std::uint64_t generation_ = 0;
 
   sqlite3_stmt* findKey_ = nullptr;

@@ -501,16 +501,20 @@ TEST(StoreAge, AStoreOfTheFirstFoldIsReadByItUntilAWriterFoldsItsNamesAnew) {
   EXPECT_EQ(Bytes(directory.store()), before);
   EXPECT_EQ(StoreVersion(directory.store()), 0);
 
-  // Any call of a process that may write the store folds it anew; readers follow at once.
+  // The first write of a process folds the names anew; readers follow at once.
+  const auto writeThenLookUp = [&](const std::vector<Lookup>& lookups) {
+    return (K7QSetRegDWORD(K7Q_TEXT("Touch"), 1, K7Q_TEXT("Age"), K7Q_TEXT("Other"), nullptr) != 1) +
+           FailedLookups(lookups);
+  };
   const std::vector<Lookup> byRegistryFold = {
       {lowerKey.c_str(), "ա", 1}, {lowerKey.c_str(), "ı", -1}, {lowerKey.c_str(), "İ", 2}, {key.c_str(), "volume", 3},
       {"SOFTWARE\\Zelmora\\Age\\ı", "Dot", -1}, {"SOFTWARE\\Zelmora\\Age\\İ", "Dot", 4}};
-  EXPECT_EQ(InChild([&] { return FailedLookups(byRegistryFold); }), 0);
+  EXPECT_EQ(InChild([&] { return writeThenLookUp(byRegistryFold); }), 0);
   EXPECT_EQ(StoreVersion(directory.store()), 1);
   EXPECT_EQ(InChild([&] { return AsAnotherUser([&] { return FailedLookups(byRegistryFold); }); }), 0);
   EXPECT_EQ(FailedLookups(byRegistryFold), 0);
   EXPECT_EQ(StoredNames(directory.store(), "SELECT name FROM registry_values"),
-            (std::set<std::string>{"Ա", "İ", "Volume", "Dot"}));
+            (std::set<std::string>{"Ա", "İ", "Volume", "Dot", "Touch"}));
 }
 
 TEST(StoreAge, AStoreWhoseNamesTheRegistrysFoldWouldMergeKeepsTheFirstFold) {
