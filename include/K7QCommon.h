@@ -3,6 +3,7 @@
 // types that the functions take and give.
 #pragma once
 
+#include <K7QCommonVersion.h>
 #include <K7QFramework/CString.h>
 #include <K7QFramework/PlatformTypes.h>
 

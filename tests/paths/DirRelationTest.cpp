@@ -19,18 +19,27 @@ struct NormalizeCase {
   const char* expected;
 };
 
-TEST(NormalizeDirectory, SlashesCaseAndTheClosingSeparator) {
+TEST(NormalizeDirectory, SlashesCaseRootsAndTheClosingSeparator) {
   const NormalizeCase cases[] = {
       {"C:/Media/Clips", true, "c:\\media\\clips\\"},
       {"C:/Media/Clips", false, "C:\\Media\\Clips\\"},
       {"c:\\media\\", false, "c:\\media\\"},
-      {"c:\\media\\\\", false, "c:\\media\\\\"},
+      {"c:\\media\\\\", false, "c:\\media\\"},
       {"c:", false, "c:"},
-      {"media", false, "media"},
+      {"C:x", true, "c:.\\x\\"},
+      {"media", false, ".\\media\\"},
+      {"Media/..", true, ".\\"},
+      {"a/../../..\\x", false, "..\\..\\.\\x\\"},
       {"", false, ""},
       {"\\", false, "\\"},
       {"/x", false, "\\x\\"},
-      {"\xc3\x84/B", true, "\xc3\xa4\\b\\"},
+      {"\\\\server\\share", false, "\\\\server\\share\\"},
+      {"\\\\server\\..", false, "\\\\server\\..\\"},  // ".." names the share
+      {"\\\\?\\c:\\a\\..\\..", false, "\\\\?\\"},
+      {"\\\\.\\pipe\\..", false, "\\\\.\\"},
+      {"\\:\\a", false, "\\:\\a\\"},                  // a drive never follows a separator
+      {"...\\.a\\..b", false, ".\\...\\.a\\..b\\"},  // names, not "." or ".."
+      {"\xc3\x84/B", true, ".\\\xc3\xa4\\b\\"},
   };
   for (const NormalizeCase& c : cases) {
     CString text = Wide(c.input);
@@ -59,7 +68,8 @@ TEST(K7QDirRelation, Codes) {
       {{}, "c:\\media", 0, 0},
       {{"c:\\media"}, "", 1, 1},
       {{"d:\\x", ""}, "c:\\media", -1, -1},
-      {{"mediaold"}, "media", 1, 1},
+      {{"mediaold"}, "media", 0, 0},
+      {{"media"}, ".", 1, 1},
       {{"/data/A"}, "/data/a", 1, 0},
   };
   for (const RelationCase& c : cases) {

@@ -37,4 +37,10 @@ WideString Folded(WideView spelling) {
 WideString FoldName(WideView spelling) { return Folded<FoldUnit>(spelling); }
 WideString FirstFoldName(WideView spelling) { return Folded<FirstFoldUnit>(spelling); }
 
+bool FoldsAgree(WideView spelling) {
+  for (const WCHAR unit : spelling)
+    if (FoldUnit(unit) != FirstFoldUnit(unit)) return false;
+  return true;
+}
+
 }  // namespace k7q::platform::registry

@@ -18,4 +18,7 @@ WideString FoldName(WideView spelling);
 // process that may write them folds their names anew.
 WideString FirstFoldName(WideView spelling);
 
+// Whether stores of either age find the name alike.
+bool FoldsAgree(WideView spelling);
+
 }  // namespace k7q::platform::registry

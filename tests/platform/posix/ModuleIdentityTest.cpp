@@ -2,6 +2,8 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <K7QCommonVersion.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -56,14 +58,14 @@ class ElfFile {
   std::vector<char> bytes_;
 };
 
-TEST(ModuleIdentity, SonameCarriesTheMajorVersion) {
-  EXPECT_EQ(ElfFile(K7Q_MODULE_PATH).Soname(), "libK7QCommon.so.1");
-}
+const std::string kSoname = "libK7QCommon.so." + std::to_string(K7QCOMMON_VERSION_MAJOR);
+
+TEST(ModuleIdentity, SonameCarriesTheMajorVersion) { EXPECT_EQ(ElfFile(K7Q_MODULE_PATH).Soname(), kSoname); }
 
 TEST(ModuleIdentity, FileCarriesTheFullVersionAndTheSonameFindsIt) {
   const fs::path module(K7Q_MODULE_PATH);
-  EXPECT_EQ(module.filename(), "libK7QCommon.so.1.0.0");
-  EXPECT_EQ(fs::canonical(module.parent_path() / "libK7QCommon.so.1"), fs::canonical(module));
+  EXPECT_EQ(module.filename(), "libK7QCommon.so." K7QCOMMON_VERSION);
+  EXPECT_EQ(fs::canonical(module.parent_path() / kSoname), fs::canonical(module));
 }
 
 }  // namespace

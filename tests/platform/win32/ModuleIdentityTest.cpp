@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <K7QCommonVersion.h>
 #include <K7QFramework/Utf8.h>
 
 #include <string>
@@ -43,16 +44,20 @@ class VersionRecord : public testing::Test {
   std::vector<unsigned char> record_;
 };
 
-TEST_F(VersionRecord, FixedPartNamesVersionOne) {
+// The version the header gives, as the record's two double words hold it.
+constexpr DWORD kVersionHigh = (K7QCOMMON_VERSION_MAJOR << 16) | K7QCOMMON_VERSION_MINOR;
+constexpr DWORD kVersionLow = K7QCOMMON_VERSION_PATCH << 16;
+
+TEST_F(VersionRecord, FixedPartNamesTheVersionOfTheHeader) {
   UINT length = 0;
   const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(Query(L"\\", &length));
   ASSERT_NE(fixed, nullptr);
   ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);  // 1.0
-  EXPECT_EQ(fixed->dwFileVersionLS, 0u);           // .0.0
-  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-  EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+  EXPECT_EQ(fixed->dwFileVersionMS, kVersionHigh);
+  EXPECT_EQ(fixed->dwFileVersionLS, kVersionLow);
+  EXPECT_EQ(fixed->dwProductVersionMS, kVersionHigh);
+  EXPECT_EQ(fixed->dwProductVersionLS, kVersionLow);
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
 }
 
@@ -64,7 +69,7 @@ TEST_F(VersionRecord, StringsAreForSimplifiedChineseInCodePage936) {
   EXPECT_EQ(translation[0], 0x0804);
   EXPECT_EQ(translation[1], 936);
 
-  EXPECT_EQ(Text(L"FileVersion"), "1.0.0.0");
+  EXPECT_EQ(Text(L"FileVersion"), K7QCOMMON_VERSION ".0");
   EXPECT_EQ(Text(L"ProductVersion"), "Internal build");
   for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"LegalCopyright", L"ProductName"}) {
     const std::string text = Text(name);

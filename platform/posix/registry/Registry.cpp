@@ -12,6 +12,7 @@
 namespace k7q::platform {
 namespace {
 
+using registry::FileCheck;
 using registry::KeyId;
 using registry::Name;
 
@@ -83,7 +84,6 @@ LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool cr
 
   Registry& registry = TheRegistry();
   const std::lock_guard guard(registry.lock);
-  using FileCheck = registry::RegistryStore::FileCheck;
   const FileCheck check = create ? FileCheck::kNow : FileCheck::kUnlessRecent;
   if (const LONG status = registry.store.Connect(create, check); status != kRegistrySuccess) return status;
   OpenKey base{};
@@ -102,7 +102,6 @@ LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool cr
 LONG KeyForValue(Registry& registry, RegistryKey key, DWORD right, OpenKey* found) {
   // A store that cannot be reached has no keys open on it. A read trusts the open's look at the
   // store file; a write looks again, since no write may go to a file that is gone.
-  using FileCheck = registry::RegistryStore::FileCheck;
   const FileCheck check = right == kKeySetValue ? FileCheck::kNow
                           : key == kLocalMachine ? FileCheck::kUnlessRecent
                                                  : FileCheck::kNone;
