@@ -16,7 +16,7 @@ namespace {
 // Every statement that compares names by kFoldedForStoreAge.
 void BindFolded(StatementRun& run, const Name& name) {
   run.BindName(2, name.folded);
-  run.BindName(6, name.firstFolded);
+  run.BindName(6, name.FirstFolded());
 }
 
 }  // namespace
