@@ -75,7 +75,7 @@ bool MakeDirectories(const std::string& directory) {
 LONG CheckHeader(const std::string& path, const struct stat& seen) {
   static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
   const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (file < 0) return errno == EACCES ? kRegistrySuccess : StatusOfErrno();  // unreadable: the open reports it
+  if (file < 0) return StatusOfErrno();
   struct stat info {};
   char start[sizeof kHeader] = {};
   LONG status = kRegistryBadDatabase;
@@ -90,16 +90,35 @@ LONG CheckHeader(const std::string& path, const struct stat& seen) {
   return status;
 }
 
-// A database with no write-ahead log beside it is all in its file: look at it there, so that a
-// store refused leaves nothing beside it (SQLite makes the log to read a database in WAL mode).
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+// While neither journal lies beside it, the file holds all of the database.
+bool AloneWithoutJournals(const std::string& path) { return !Exists(path + "-wal") && !Exists(path + "-journal"); }
+
+bool Unchanged(const std::string& path, const struct stat& seen) {
+  struct stat now {};
+  return lstat(path.c_str(), &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino &&
+         now.st_size == seen.st_size && now.st_mtim.tv_sec == seen.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == seen.st_mtim.tv_nsec && now.st_ctim.tv_sec == seen.st_ctim.tv_sec &&
+         now.st_ctim.tv_nsec == seen.st_ctim.tv_nsec;
+}
+
+// A database file alone is looked at where it lies, so that a store refused gets nothing beside
+// it: SQLite makes the write-ahead log and its shared memory to read a database in WAL mode. The
+// look takes no lock, so a verdict against the file counts only if no writer came in meanwhile;
+// otherwise the connection looks again, with its locks.
 LONG CheckContent(const std::string& path, const struct stat& seen) {
-  struct stat log {};
-  if (seen.st_size == 0 || lstat((path + "-wal").c_str(), &log) == 0) return kRegistrySuccess;
-  if (errno != ENOENT) return StatusOfErrno();
+  if (seen.st_size == 0 || !AloneWithoutJournals(path)) return kRegistrySuccess;
   StoreContent content = StoreContent::kForeign;
-  const LONG status = ExamineStoreFile(path, &content);
-  if (status != kRegistrySuccess) return status;
-  return content == StoreContent::kForeign ? kRegistryBadDatabase : kRegistrySuccess;
+  LONG status = ExamineStoreFile(path, &content);
+  if (status == kRegistrySuccess) {
+    if (content != StoreContent::kForeign) return kRegistrySuccess;
+    status = kRegistryBadDatabase;
+  }
+  return Unchanged(path, seen) && AloneWithoutJournals(path) ? status : kRegistrySuccess;
 }
 
 }  // namespace
