@@ -302,28 +302,39 @@ class ProtectedSymlinks {
 struct LinkCase {
   const char* what;
   fs::path store;
-  bool throughTheKernel;  // the calls may go where the kernel itself would follow the path
+  const char* answers;
+  bool madeWhereTheKernelLeads;  // the store is made where the kernel itself follows the path
 };
 
 // The links are nobody's, in a sticky folder open to all, and lead into a folder only root may
-// open: the store path itself a link (to nothing, to an empty file, to a store), and a link as a
-// folder above the store; root's own link as a folder above, which the kernel always follows.
+// open: the store path itself a link (to nothing, to an empty file, to a store), a link as a
+// folder above the store, and links beside a store of root's as the files SQLite makes; and
+// root's own link as a folder above, which the kernel always follows.
 void CheckLinks(int protectedSymlinks) {
+  static constexpr const char* kRefused = "0 0 0 0";
+  static constexpr const char* kTaken = "1 1 1 1";
   const TestFolder folder;
   const fs::path shared = folder.path() / "shared", secret = folder.path() / "secret", mine = folder.path() / "mine";
   ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
   ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
   ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
   ASSERT_EQ(mkdir(mine.c_str(), 0755), 0);
+  const fs::path kept = folder.path() / "kept";  // root's stores in a folder open to all
+  ASSERT_EQ(mkdir(kept.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(kept.c_str(), 01777), 0);
   std::ofstream(secret / "empty");
   ASSERT_NO_FATAL_FAILURE(MakeStoreAt(secret / "store.db"));
+  for (const char* store : {"wal.db", "shm.db", "journal.db"}) ASSERT_NO_FATAL_FAILURE(MakeStoreAt(kept / store));
   fs::create_directory_symlink(mine, folder.path() / "alias");
   const int planted = InChild([&] {
     if (!BecomeNobody()) return 1;
     const bool made = symlink((secret / "planted.db").c_str(), (shared / "missing.db").c_str()) == 0 &&
                       symlink((secret / "empty").c_str(), (shared / "empty.db").c_str()) == 0 &&
                       symlink((secret / "store.db").c_str(), (shared / "store.db").c_str()) == 0 &&
-                      symlink(secret.c_str(), (shared / "folder").c_str()) == 0;
+                      symlink(secret.c_str(), (shared / "folder").c_str()) == 0 &&
+                      symlink((secret / "planted-wal").c_str(), (kept / "wal.db-wal").c_str()) == 0 &&
+                      symlink((secret / "planted-shm").c_str(), (kept / "shm.db-shm").c_str()) == 0 &&
+                      symlink((secret / "planted-journal").c_str(), (kept / "journal.db-journal").c_str()) == 0;
     return made ? 0 : 2;
   });
   ASSERT_EQ(planted, 0);
@@ -334,11 +345,16 @@ void CheckLinks(int protectedSymlinks) {
   EXPECT_EQ(kernelFollowsPlanted, protectedSymlinks == 0);
 
   const LinkCase cases[] = {
-      {"store path: nobody's link to nothing", shared / "missing.db", false},
-      {"store path: nobody's link to an empty file", shared / "empty.db", false},
-      {"store path: nobody's link to a store", shared / "store.db", false},
-      {"folder above: nobody's link", shared / "folder" / "new.db", kernelFollowsPlanted},
-      {"folder above: root's own link", folder.path() / "alias" / "new.db", true},
+      {"store path: nobody's link to nothing", shared / "missing.db", kRefused, false},
+      {"store path: nobody's link to an empty file", shared / "empty.db", kRefused, false},
+      {"store path: nobody's link to a store", shared / "store.db", kRefused, false},
+      {"folder above: nobody's link", shared / "folder" / "new.db", kernelFollowsPlanted ? kTaken : kRefused,
+       kernelFollowsPlanted},
+      {"folder above: root's own link", folder.path() / "alias" / "new.db", kTaken, true},
+      {"beside root's store: nobody's link as -wal", kept / "wal.db", kRefused, false},
+      {"beside root's store: nobody's link as -shm", kept / "shm.db", kRefused, false},
+      // A store in WAL mode has no use for a rollback journal, and never opens one.
+      {"beside root's store: nobody's link as -journal", kept / "journal.db", kTaken, false},
   };
   for (const LinkCase& c : cases) {
     const Listing sharedBefore = ListingOf(shared), secretBefore = ListingOf(secret), mineBefore = ListingOf(mine);
@@ -346,19 +362,18 @@ void CheckLinks(int protectedSymlinks) {
     const std::string answers = Answers();
     const Listing secretAfter = ListingOf(secret), mineAfter = ListingOf(mine);
     EXPECT_EQ(Describe(ListingOf(shared)), Describe(sharedBefore)) << c.what;
-    if (c.throughTheKernel) {
+    EXPECT_EQ(answers, c.answers) << c.what;
+    if (c.madeWhereTheKernelLeads) {
       // As the kernel follows it: the store is made there, and nothing anywhere else.
-      EXPECT_EQ(answers, "1 1 1 1") << c.what;
       const bool inSecret = fs::canonical(c.store.parent_path()) == secret;
       EXPECT_EQ((inSecret ? secretAfter : mineAfter).count(c.store.filename().string()), 1u) << c.what;
       EXPECT_EQ(Describe(inSecret ? mineAfter : secretAfter), Describe(inSecret ? mineBefore : secretBefore)) << c.what;
     } else {
-      EXPECT_EQ(answers, "0 0 0 0") << c.what;
       EXPECT_EQ(Describe(secretAfter), Describe(secretBefore)) << c.what;
       EXPECT_EQ(Describe(mineAfter), Describe(mineBefore)) << c.what;
     }
     if (Printing())
-      std::printf("protected_symlinks=%d | %-44s | %-7s | secret: %s | mine: %s\n", protectedSymlinks, c.what,
+      std::printf("protected_symlinks=%d | %-48s | %-7s | secret: %s | mine: %s\n", protectedSymlinks, c.what,
                   answers.c_str(), Change(secretBefore, secretAfter).c_str(), Change(mineBefore, mineAfter).c_str());
   }
 }
