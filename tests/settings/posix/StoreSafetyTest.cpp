@@ -153,7 +153,10 @@ void MakeStoreAt(const fs::path& store, const char* journal = "WAL") {
 bool MakeDamagedStore(const fs::path& at, const char* journal) {
   MakeStoreAt(at, journal);
   std::string bytes = Bytes(at);
-  if (bytes.size() <= 4096) return false;
+  if (bytes.size() <= 4096) {
+    ADD_FAILURE() << "the store fits in its first page";
+    return false;
+  }
   for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ (i * 31));
   std::ofstream(at, std::ios::binary | std::ios::trunc) << bytes;
   return true;
