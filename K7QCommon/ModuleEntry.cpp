@@ -1,4 +1,4 @@
-#include "K7QCommon/ModuleEntry.h"
+#include "ModuleEntry.h"
 
 namespace k7q {
 
@@ -31,3 +31,5 @@ int ModuleEntry(framework::ModuleHandle module, ModuleEvent event, const Extensi
 }
 
 }  // namespace k7q
+
+int k7q::platform::OnLoaderEvent(void* module, LoaderEvent event) { return ModuleEntry(module, event); }

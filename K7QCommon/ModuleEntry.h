@@ -1,11 +1,12 @@
-// The module's entry routine, called by the platform's loader hook (platform/*/LoaderEntry.cpp).
+// The module's entry routine, which the platform's loader hook calls through OnLoaderEvent.
 #pragma once
 
 #include "framework/ExtensionModule.h"
+#include "platform/LoaderEntry.h"
 
 namespace k7q {
 
-enum class ModuleEvent { ProcessAttach, ProcessDetach, ThreadAttach, ThreadDetach };
+using ModuleEvent = platform::LoaderEvent;
 
 // The framework calls the entry routine makes; tests hand in their own to reach the failure paths.
 struct ExtensionSupport {

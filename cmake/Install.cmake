@@ -1,18 +1,18 @@
 # What `cmake --install` lays out: the public headers, the module (the .so with its SONAME links,
-# or the DLL with its import library), the k7q tool, and the files a consumer's
-# find_package(K7QCommon) and pkg-config read.
+# or the DLL with its import library), and the files a consumer's find_package(K7QCommon) and
+# pkg-config read. The k7q tool installs its own (tools/k7q).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(K7Q_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/K7QCommon)
 
 # Hosts include <K7QCommon.h>, which finds the framework headers as <K7QFramework/...>.
-install(FILES K7QCommon/K7QCommon.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(DIRECTORY framework/include/ framework/${K7Q_PLATFORM}/include/
+install(FILES include/K7QCommon.h ${PROJECT_BINARY_DIR}/include/K7QCommonVersion.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY include/K7QFramework include/${K7Q_PLATFORM}/K7QFramework
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
 
-set_target_properties(k7q_framework_headers PROPERTIES EXPORT_NAME Framework)
-install(TARGETS K7QCommon k7q_framework_headers EXPORT K7QCommonTargets
+set_target_properties(k7q_headers PROPERTIES EXPORT_NAME Headers)
+install(TARGETS K7QCommon k7q_headers EXPORT K7QCommonTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
@@ -30,7 +30,4 @@ if(NOT WIN32)
   string(REGEX REPLACE "/$" "" K7Q_PC_TO_PREFIX "${K7Q_PC_TO_PREFIX}")
   configure_file(cmake/K7QCommon.pc.in ${PROJECT_BINARY_DIR}/K7QCommon.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/K7QCommon.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-  # The installed tool finds the library beside it, wherever the prefix is.
-  set_target_properties(k7q PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 endif()
-install(TARGETS k7q RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,17 +1,31 @@
-# Which platform folder each layer builds from, and the settings every internal target shares.
+# Which per-target folders the build takes, and the settings every target of ours shares.
+# win32 or posix: the per-target type header, the platform layer's implementations. On Linux the
+# platform layer adds its Linux-only folder to the portable POSIX one.
 if(WIN32)
   set(K7Q_PLATFORM win32)
 else()
   set(K7Q_PLATFORM posix)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(K7Q_SYSTEM linux)
+  else()
+    message(FATAL_ERROR "no platform layer for ${CMAKE_SYSTEM_NAME} yet: add one beside platform/linux")
+  endif()
 endif()
 
-# Internal code names its headers by their path from the source root ("platform/Registry.h").
-add_library(k7q_internal INTERFACE)
-target_include_directories(k7q_internal INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform/${K7Q_PLATFORM}/include)
-target_link_libraries(k7q_internal INTERFACE k7q_warnings)
+# Warnings, and on Windows the wide-character API by default. Include folders are not here:
+# each floor's target gives its own, so that a floor sees only the ones below it.
+add_library(k7q_build_settings INTERFACE)
+target_link_libraries(k7q_build_settings INTERFACE k7q_warnings)
 if(WIN32)
-  target_compile_definitions(k7q_internal INTERFACE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
+  target_compile_definitions(k7q_build_settings INTERFACE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 endif()
+
+# k7q_floor(TARGET): a floor of the library's own, hidden from hosts: nothing of it leaves the
+# module unless marked for export.
+function(k7q_floor target)
+  target_link_libraries(${target} PRIVATE k7q_build_settings)
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
 
 if(CMAKE_CROSSCOMPILING AND WIN32)
   # Windows programs run under Wine, in a throwaway prefix of this build's own.

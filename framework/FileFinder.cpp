@@ -1,9 +1,16 @@
-// The enumerator's steps, the same on every target; Start and StartIn are the per-target part.
+// The enumerator's steps over the platform's directory listing.
 #include "framework/FileFinder.h"
 
 #include "platform/Properties.h"
 
 namespace k7q::framework {
+
+bool FileFinder::Start(const WCHAR* pattern) {
+  Close();
+  platform::SearchStart start;
+  if (!platform::ResolveSearchPattern(pattern, start)) return false;
+  return StartIn(std::move(start.root), start.namePattern);
+}
 
 bool FileFinder::StartInSubdirectory(const FileFinder& parent) {
   WideString root(parent.FilePath());
@@ -11,20 +18,25 @@ bool FileFinder::StartInSubdirectory(const FileFinder& parent) {
   return StartIn(std::move(root), K7Q_TEXT("*.*"));
 }
 
-void FileFinder::Add(WideView name, DWORD attributes) {
-  entries_.push_back({names_.size(), name.size(), attributes});
-  names_.append(name);
+bool FileFinder::StartIn(WideString root, WideView pattern) {
+  Close();
+  if (!platform::ListDirectory(root, pattern, listing_)) {
+    Close();
+    return false;
+  }
+  root_ = std::move(root);
+  return true;
 }
 
 bool FileFinder::Next() {
-  if (next_ >= entries_.size()) return false;
-  current_ = &entries_[next_++];
+  if (next_ >= listing_.entries.size()) return false;
+  current_ = &listing_.entries[next_++];
   pathMade_ = false;
-  return next_ < entries_.size();
+  return next_ < listing_.entries.size();
 }
 
 WideView FileFinder::FileName() const {
-  return current_ ? WideView(names_).substr(current_->offset, current_->length) : WideView();
+  return current_ ? WideView(listing_.names).substr(current_->offset, current_->length) : WideView();
 }
 
 WideView FileFinder::FilePath() const {
@@ -39,13 +51,13 @@ WideView FileFinder::FilePath() const {
 
 void FileFinder::Close() {
   root_.clear();
-  names_.clear();
-  entries_.clear();
+  listing_.names.clear();
+  listing_.entries.clear();
+  listing_.identified = false;
   next_ = 0;
   current_ = nullptr;
   path_.clear();
   pathMade_ = false;
-  identified_ = false;
 }
 
 bool FileFinder::IsDots() const {
@@ -54,8 +66,8 @@ bool FileFinder::IsDots() const {
 }
 
 bool FileFinder::GetDirectoryIdentity(DirectoryIdentity& identity) const {
-  if (identified_) identity = identity_;
-  return identified_;
+  if (listing_.identified) identity = listing_.identity;
+  return listing_.identified;
 }
 
 bool FileFinder::MatchesMask(DWORD mask) const { return current_ != nullptr && (current_->attributes & mask) != 0; }

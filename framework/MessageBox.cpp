@@ -1,4 +1,7 @@
+// The message box: shown by the platform, or taken by a test that captures it.
 #include "framework/MessageBox.h"
+
+#include "platform/MessageDisplay.h"
 
 namespace k7q::framework {
 namespace {
@@ -16,7 +19,7 @@ void ShowMessageBox(const CString& text, unsigned style, unsigned helpContext) {
     activeCapture->messages_.push_back({text, style, helpContext});
     return;
   }
-  DisplayMessageBox(text, style, helpContext);
+  platform::DisplayMessage(text, style, helpContext);
 }
 
 }  // namespace k7q::framework

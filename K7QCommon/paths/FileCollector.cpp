@@ -1,12 +1,12 @@
-#include "K7QCommon/paths/FileCollector.h"
+#include "paths/FileCollector.h"
 
 #include <algorithm>
 
-#include "K7QCommon/paths/DirectoryForm.h"
-#include "K7QCommon/paths/PathComponents.h"
+#include "paths/DirectoryForm.h"
+#include "paths/PathComponents.h"
 #include "framework/FileFinder.h"
 
-namespace k7q {
+namespace k7q::paths {
 namespace {
 
 using framework::DirectoryIdentity;
@@ -100,4 +100,4 @@ void CollectFiles(const CString& pattern, const CString& extension, std::vector<
   }
 }
 
-}  // namespace k7q
+}  // namespace k7q::paths

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace k7q {
+namespace k7q::paths {
 
 // Appends to `files` the full path of every archive-attributed entry whose extension is
 // exactly `extension`, below the directory that `pattern` ("c:\media\*.*") searches;
@@ -17,4 +17,4 @@ void CollectFiles(const CString& pattern, const CString& extension, std::vector<
 // The search pattern for `directory`: its normalised form (case kept) followed by "*.*".
 CString SearchPattern(const CString& directory);
 
-}  // namespace k7q
+}  // namespace k7q::paths

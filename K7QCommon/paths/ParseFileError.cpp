@@ -1,5 +1,5 @@
 // K7QParseFileError: the system's text for the calling thread's last error, shown to the user.
-#include "K7QCommon.h"
+#include <K7QCommon.h>
 #include "framework/MessageBox.h"
 #include "platform/LastError.h"
 

@@ -1,6 +1,6 @@
-#include "K7QCommon/paths/PathComponents.h"
+#include "paths/PathComponents.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 PathComponents SplitPathComponents(const WCHAR* path) {
   return SplitPathComponents(path == nullptr ? WideView() : WideView(path));
@@ -30,4 +30,4 @@ PathComponents SplitPathComponents(WideView path) {
   return parts;
 }
 
-}  // namespace k7q
+}  // namespace k7q::paths

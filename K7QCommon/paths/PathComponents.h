@@ -3,7 +3,7 @@
 
 #include <K7QFramework/Utf8.h>
 
-namespace k7q {
+namespace k7q::paths {
 
 // Four views into the split path; together, in this order, they are the whole path up to its
 // first terminator.
@@ -18,4 +18,4 @@ struct PathComponents {
 PathComponents SplitPathComponents(WideView path);
 PathComponents SplitPathComponents(const WCHAR* path);
 
-}  // namespace k7q
+}  // namespace k7q::paths

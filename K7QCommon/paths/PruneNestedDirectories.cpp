@@ -1,8 +1,8 @@
-#include "K7QCommon/paths/PruneNestedDirectories.h"
+#include "paths/PruneNestedDirectories.h"
 
-#include "K7QCommon/paths/DirectoryForm.h"
+#include "paths/DirectoryForm.h"
 
-namespace k7q {
+namespace k7q::paths {
 
 void PruneNestedDirectories(std::vector<CString>& directories) {
   std::size_t i = 0;
@@ -28,4 +28,4 @@ void PruneNestedDirectories(std::vector<CString>& directories) {
   }
 }
 
-}  // namespace k7q
+}  // namespace k7q::paths

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-namespace k7q {
+namespace k7q::paths {
 
 // Afterwards no entry begins with another; of equal entries the later stays; the survivors
 // keep their order.
 void PruneNestedDirectories(std::vector<CString>& directories);
 
-}  // namespace k7q
+}  // namespace k7q::paths

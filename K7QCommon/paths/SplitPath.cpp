@@ -1,6 +1,6 @@
 // K7QSplitPath in its three groupings, all on the one splitting rule.
-#include "K7QCommon.h"
-#include "K7QCommon/paths/PathComponents.h"
+#include <K7QCommon.h>
+#include "paths/PathComponents.h"
 
 namespace {
 
@@ -15,14 +15,14 @@ CString Joined(k7q::WideView first, k7q::WideView second) {
 // Each form splits a copy, so that an output may be the path itself.
 void K7QSplitPath(const CString& path, CString& folder, CString& fileName) {
   const CString source(path);
-  const k7q::PathComponents parts = k7q::SplitPathComponents(source.GetString());
+  const k7q::paths::PathComponents parts = k7q::paths::SplitPathComponents(source.GetString());
   folder = Joined(parts.drive, parts.directory);
   fileName = Joined(parts.name, parts.extension);
 }
 
 void K7QSplitPath(const CString& path, CString& folder, CString& title, CString& extension) {
   const CString source(path);
-  const k7q::PathComponents parts = k7q::SplitPathComponents(source.GetString());
+  const k7q::paths::PathComponents parts = k7q::paths::SplitPathComponents(source.GetString());
   folder = Joined(parts.drive, parts.directory);
   title = CString(parts.name);
   extension = CString(parts.extension);
@@ -30,7 +30,7 @@ void K7QSplitPath(const CString& path, CString& folder, CString& title, CString&
 
 void K7QSplitPath(const CString& path, CString& drive, CString& directory, CString& title, CString& extension) {
   const CString source(path);
-  const k7q::PathComponents parts = k7q::SplitPathComponents(source.GetString());
+  const k7q::paths::PathComponents parts = k7q::paths::SplitPathComponents(source.GetString());
   drive = CString(parts.drive);
   directory = CString(parts.directory);
   title = CString(parts.name);

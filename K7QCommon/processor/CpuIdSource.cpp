@@ -1,5 +1,5 @@
 // Which extended functions a processor answers, from the highest one it reports.
-#include "K7QCommon/processor/CpuIdSource.h"
+#include "processor/CpuIdSource.h"
 
 namespace k7q::processor {
 

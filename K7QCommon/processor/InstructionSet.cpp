@@ -1,5 +1,5 @@
 // The instruction-set answers come from the processor's feature bits; none is assumed.
-#include "K7QCommon/processor/InstructionSet.h"
+#include "processor/InstructionSet.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Whether the processor offers one of the instruction sets that callers ask about by code.
 #pragma once
 
-#include "K7QCommon/processor/CpuIdSource.h"
+#include "processor/CpuIdSource.h"
 
 namespace k7q::processor {
 

@@ -1,5 +1,5 @@
 // Texts and feature bits as the identification instruction lays them out.
-#include "K7QCommon/processor/ProcessorIdentity.h"
+#include "processor/ProcessorIdentity.h"
 
 namespace k7q::processor {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "K7QCommon/processor/CpuIdSource.h"
+#include "processor/CpuIdSource.h"
 
 namespace k7q::processor {
 

@@ -1,7 +1,7 @@
 // The processor functions hosts call: each asks the processor afresh and keeps nothing.
-#include "K7QCommon.h"
-#include "K7QCommon/processor/InstructionSet.h"
-#include "K7QCommon/processor/ProcessorIdentity.h"
+#include <K7QCommon.h>
+#include "processor/InstructionSet.h"
+#include "processor/ProcessorIdentity.h"
 #include "platform/SystemInfo.h"
 
 using k7q::platform::ExecuteCpuId;

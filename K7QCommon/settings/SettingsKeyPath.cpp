@@ -1,6 +1,6 @@
-#include "K7QCommon/settings/SettingsKeyPath.h"
+#include "settings/SettingsKeyPath.h"
 
-namespace k7q {
+namespace k7q::settings {
 
 CString BuildSettingsKeyPath(const WCHAR* level1, const WCHAR* level2, const WCHAR* level3) {
   // A null first or second level adds nothing between its separators, which the registry
@@ -16,4 +16,4 @@ CString BuildSettingsKeyPath(const WCHAR* level1, const WCHAR* level2, const WCH
   return path;
 }
 
-}  // namespace k7q
+}  // namespace k7q::settings

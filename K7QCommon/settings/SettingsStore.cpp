@@ -3,13 +3,13 @@
 // may not change reads as absent.
 #include <string>
 
-#include "K7QCommon.h"
-#include "K7QCommon/settings/SettingsKeyPath.h"
+#include <K7QCommon.h>
+#include "settings/SettingsKeyPath.h"
 #include "platform/Registry.h"
 
 namespace {
 
-namespace registry = k7q::platform;
+namespace platform = k7q::platform;
 
 // Room for 127 characters and the terminator.
 constexpr DWORD kTextBufferBytes = 256;
@@ -18,26 +18,26 @@ constexpr DWORD kTextBufferBytes = 256;
 class SettingsKey {
  public:
   SettingsKey(const WCHAR* level1, const WCHAR* level2, const WCHAR* level3, bool create) {
-    const CString path = k7q::BuildSettingsKeyPath(level1, level2, level3);
-    const LONG status = create ? registry::RegistryCreateKey(registry::kLocalMachine, path, 0, registry::kKeyReadWrite, &key_)
-                               : registry::RegistryOpenKey(registry::kLocalMachine, path, registry::kKeyReadWrite, &key_);
-    opened_ = status == registry::kRegistrySuccess;
+    const CString path = k7q::settings::BuildSettingsKeyPath(level1, level2, level3);
+    const LONG status = create ? platform::RegistryCreateKey(platform::kLocalMachine, path, 0, platform::kKeyReadWrite, &key_)
+                               : platform::RegistryOpenKey(platform::kLocalMachine, path, platform::kKeyReadWrite, &key_);
+    opened_ = status == platform::kRegistrySuccess;
   }
   SettingsKey(const SettingsKey&) = delete;
   SettingsKey& operator=(const SettingsKey&) = delete;
   ~SettingsKey() {
-    if (opened_) registry::RegistryCloseKey(key_);
+    if (opened_) platform::RegistryCloseKey(key_);
   }
 
   bool Opened() const { return opened_; }
-  registry::RegistryKey Handle() const { return key_; }
+  platform::RegistryKey Handle() const { return key_; }
 
  private:
-  registry::RegistryKey key_{};
+  platform::RegistryKey key_{};
   bool opened_ = false;
 };
 
-bool IsText(DWORD type) { return type == registry::kRegistryText || type == registry::kRegistryExpandableText; }
+bool IsText(DWORD type) { return type == platform::kRegistryText || type == platform::kRegistryExpandableText; }
 
 }  // namespace
 
@@ -48,8 +48,8 @@ int K7QGetRegString(const WCHAR* valueName, CString& value, const WCHAR* level1,
   WCHAR buffer[kTextBufferBytes / sizeof(WCHAR)];
   DWORD type = 0;
   DWORD size = kTextBufferBytes;
-  if (registry::RegistryQueryValue(key.Handle(), valueName, &type, reinterpret_cast<unsigned char*>(buffer), &size) !=
-          registry::kRegistrySuccess ||
+  if (platform::RegistryQueryValue(key.Handle(), valueName, &type, reinterpret_cast<unsigned char*>(buffer), &size) !=
+          platform::kRegistrySuccess ||
       !IsText(type))
     return 0;
   if (size == 0) {
@@ -66,8 +66,8 @@ int K7QSetRegString(const WCHAR* valueName, const WCHAR* text, const WCHAR* leve
   const SettingsKey key(level1, level2, level3, true);
   if (!key.Opened() || text == nullptr) return 0;  // a null text still leaves the key created
   const auto bytes = static_cast<DWORD>((std::char_traits<WCHAR>::length(text) + 1) * sizeof(WCHAR));
-  return registry::RegistrySetValue(key.Handle(), valueName, registry::kRegistryText,
-                                    reinterpret_cast<const unsigned char*>(text), bytes) == registry::kRegistrySuccess;
+  return platform::RegistrySetValue(key.Handle(), valueName, platform::kRegistryText,
+                                    reinterpret_cast<const unsigned char*>(text), bytes) == platform::kRegistrySuccess;
 }
 
 int K7QGetRegDWORD(const WCHAR* valueName, DWORD& value, const WCHAR* level1, const WCHAR* level2,
@@ -78,8 +78,8 @@ int K7QGetRegDWORD(const WCHAR* valueName, DWORD& value, const WCHAR* level1, co
   DWORD type = 0;
   DWORD size = sizeof(DWORD);
   const LONG status =
-      registry::RegistryQueryValue(key.Handle(), valueName, &type, reinterpret_cast<unsigned char*>(&value), &size);
-  return status == registry::kRegistrySuccess && type == registry::kRegistryNumber;
+      platform::RegistryQueryValue(key.Handle(), valueName, &type, reinterpret_cast<unsigned char*>(&value), &size);
+  return status == platform::kRegistrySuccess && type == platform::kRegistryNumber;
 }
 
 int K7QSetRegDWORD(const WCHAR* valueName, DWORD value, const WCHAR* level1, const WCHAR* level2,
@@ -87,7 +87,7 @@ int K7QSetRegDWORD(const WCHAR* valueName, DWORD value, const WCHAR* level1, con
   const SettingsKey key(level1, level2, level3, true);
   if (!key.Opened()) return 0;
   // The number's bytes as they lie in memory: little-endian on both targets.
-  return registry::RegistrySetValue(key.Handle(), valueName, registry::kRegistryNumber,
+  return platform::RegistrySetValue(key.Handle(), valueName, platform::kRegistryNumber,
                                     reinterpret_cast<const unsigned char*>(&value), sizeof(value)) ==
-         registry::kRegistrySuccess;
+         platform::kRegistrySuccess;
 }

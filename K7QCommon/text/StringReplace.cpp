@@ -1,6 +1,6 @@
 // K7QStringReplace: in place, over the characters before the terminator as it stood on entry,
 // so that a terminator written as `to` does not cut the walk short.
-#include "K7QCommon.h"
+#include <K7QCommon.h>
 
 #include <string>
 

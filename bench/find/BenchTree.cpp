@@ -1,4 +1,4 @@
-#include "bench/find/BenchTree.h"
+#include "find/BenchTree.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "bench/find/ChildProcess.h"
+#include "find/ChildProcess.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/find/BenchTree.h"
-#include "bench/find/ChildProcess.h"
-#include "bench/find/FloorWalker.h"
-#include "bench/find/HeapCounter.h"
+#include "find/BenchTree.h"
+#include "find/ChildProcess.h"
+#include "find/FloorWalker.h"
+#include "find/HeapCounter.h"
 
 namespace {
 

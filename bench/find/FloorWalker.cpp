@@ -1,4 +1,4 @@
-#include "bench/find/FloorWalker.h"
+#include "find/FloorWalker.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Replaces the global allocation functions with counting ones on top of malloc.
-#include "bench/find/HeapCounter.h"
+#include "find/HeapCounter.h"
 
 #include <malloc.h>
 

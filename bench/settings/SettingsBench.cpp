@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/settings/SettingsBench.h"
+#include "settings/SettingsBench.h"
 
 int main(int argc, char** argv) {
   using namespace k7q::bench;

@@ -1,12 +1,14 @@
 // Directory normalisation and K7QDirRelation on any text. The first line is the directory, the
-// others the list. Checked: the normal form's rules, and that the relation of a list is the
-// relation of its first entry that has one, each single relation agreeing with its mirror image.
+// others the list. Checked: the normal form's rules (normalising it again changes nothing, a
+// name added to it or taken away again by '..' behaves as the rule says), and that the relation
+// of a list is the relation of its first entry that has one, each single relation agreeing with
+// its mirror image.
 #include <K7QCommon.h>
 
 #include <algorithm>
 
-#include "K7QCommon/paths/DirectoryForm.h"
-#include "fuzz/support/FuzzCheck.h"
+#include "paths/DirectoryForm.h"
+#include "support/FuzzCheck.h"
 
 using k7q::fuzz::Require;
 
@@ -15,23 +17,28 @@ namespace {
 void CheckNormalForm(const CString& original) {
   for (const bool lowerCase : {false, true}) {
     CString normal(original);
-    k7q::NormalizeDirectory(normal, lowerCase);
+    k7q::paths::NormalizeDirectory(normal, lowerCase);
     const k7q::WideView form = normal.View();
     Require(std::find(form.begin(), form.end(), WCHAR('/')) == form.end(), "no forward slash is left");
-    const std::size_t lastSeparator = form.rfind(WCHAR('\\'));
-    Require(lastSeparator == k7q::WideView::npos || lastSeparator + 1 == form.size(),
-            "a string with a backslash ends in one");
-    Require(form.size() == static_cast<std::size_t>(original.GetLength()) ||
-                (form.size() == static_cast<std::size_t>(original.GetLength()) + 1 && form.back() == '\\'),
-            "only one backslash is ever added");
+    const bool bareDrive = form.size() == 2 && form[0] != '\\' && form[1] == ':';
+    Require(form.empty() == original.IsEmpty(), "only the empty string is empty");
+    Require(form.empty() || bareDrive || form.back() == '\\', "a directory ends in a backslash");
     CString again(normal);
-    k7q::NormalizeDirectory(again, lowerCase);
-    Require(again == normal, "the normal form is its own normal form");
+    k7q::paths::NormalizeDirectory(again, lowerCase);
+    Require(again == normal, "normalising twice gives what normalising once gave");
     if (lowerCase) {
       CString lowered(original);
-      k7q::NormalizeDirectory(lowered, false);
+      k7q::paths::NormalizeDirectory(lowered, false);
       Require(lowered.MakeLower() == normal, "lower-casing is the only step that lower-casing adds");
     }
+    if (form.empty() || bareDrive) continue;
+    CString below = normal + K7Q_TEXT("k7q");
+    k7q::paths::NormalizeDirectory(below, lowerCase);
+    Require(below == normal + K7Q_TEXT("k7q\\"), "a name added to a normal form only adds itself");
+    if (form.starts_with(K7Q_TEXT("\\\\"))) continue;  // there the name would be the share
+    CString there = normal + K7Q_TEXT("k7q\\..");
+    k7q::paths::NormalizeDirectory(there, lowerCase);
+    Require(there == normal, "a name and '..' after it cancel out");
   }
 }
 

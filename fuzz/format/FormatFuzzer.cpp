@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/support/FuzzCheck.h"
+#include "support/FuzzCheck.h"
 
 using k7q::fuzz::Require;
 

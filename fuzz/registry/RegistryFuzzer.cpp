@@ -10,8 +10,8 @@
 #include <set>
 #include <vector>
 
-#include "fuzz/support/FuzzCheck.h"
-#include "fuzz/support/ScratchStore.h"
+#include "support/FuzzCheck.h"
+#include "support/ScratchStore.h"
 #include "platform/Registry.h"
 
 using k7q::fuzz::Require;

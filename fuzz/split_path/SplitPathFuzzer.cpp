@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "K7QCommon/paths/PathComponents.h"
-#include "fuzz/support/FuzzCheck.h"
+#include "paths/PathComponents.h"
+#include "support/FuzzCheck.h"
 
 using k7q::fuzz::IsSeparator;
 using k7q::fuzz::Require;
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   K7QSplitPath(aliased, aliased, aliasedName);
   Require(aliased == folder && aliasedName == fileName, "splitting into the path itself");
 
-  const k7q::PathComponents views = k7q::SplitPathComponents(path.GetString());
+  const k7q::paths::PathComponents views = k7q::paths::SplitPathComponents(path.GetString());
   Require(views.directory == directory.View() && views.extension == extension.View(),
           "the exported forms hand on the splitting rule's views");
   return 0;

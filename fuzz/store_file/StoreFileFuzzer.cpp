@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "fuzz/support/FuzzCheck.h"
-#include "fuzz/support/ScratchStore.h"
+#include "support/FuzzCheck.h"
+#include "support/ScratchStore.h"
 
 using k7q::fuzz::Require;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz/support/FuzzCheck.h"
+#include "support/FuzzCheck.h"
 
 using k7q::fuzz::Require;
 

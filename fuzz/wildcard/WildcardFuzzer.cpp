@@ -3,7 +3,7 @@
 // closing ".*" that also matches where the name has no period left (so "*.*" matches every name).
 #include <vector>
 
-#include "fuzz/support/FuzzCheck.h"
+#include "support/FuzzCheck.h"
 #include "platform/Wildcard.h"
 
 using k7q::fuzz::Require;

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/DirectoryListing.h"
+#include "platform/DirectoryReading.h"
 #include "platform/FirstMatch.h"
 #include "platform/Wildcard.h"
 

@@ -2,17 +2,20 @@
 // per-thread notifications for a library and no way to refuse a load from a hook.
 #include <dlfcn.h>
 
-#include "K7QCommon/ModuleEntry.h"
+#include "platform/LoaderEntry.h"
 
 namespace {
 
-k7q::framework::ModuleHandle ThisModule() {
+void* ThisModule() {
   Dl_info info{};
   dladdr(reinterpret_cast<void*>(&ThisModule), &info);
   return info.dli_fbase;
 }
 
-__attribute__((constructor)) void OnLoad() { k7q::ModuleEntry(ThisModule(), k7q::ModuleEvent::ProcessAttach); }
-__attribute__((destructor)) void OnUnload() { k7q::ModuleEntry(ThisModule(), k7q::ModuleEvent::ProcessDetach); }
+using k7q::platform::LoaderEvent;
+using k7q::platform::OnLoaderEvent;
+
+__attribute__((constructor)) void OnLoad() { OnLoaderEvent(ThisModule(), LoaderEvent::ProcessAttach); }
+__attribute__((destructor)) void OnUnload() { OnLoaderEvent(ThisModule(), LoaderEvent::ProcessDetach); }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/posix/registry/RegistryStore.h"
+#include "registry/RegistryStore.h"
 
 namespace k7q::platform {
 namespace {

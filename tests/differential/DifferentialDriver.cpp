@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/Properties.h"
-#include "tests/differential/Probe.h"
+#include "differential/Probe.h"
 
 namespace k7q::differential {
 namespace {

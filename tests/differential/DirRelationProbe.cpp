@@ -3,8 +3,8 @@
 // input lower-cased, which is what a platform whose file names ignore case must answer.
 #include <K7QCommon.h>
 
-#include "tests/differential/Probe.h"
-#include "tests/differential/Record.h"
+#include "differential/Probe.h"
+#include "differential/Record.h"
 
 namespace k7q::differential {
 namespace {

@@ -1,8 +1,8 @@
 // K7QGuidToString: any GUID and its text.
 #include <K7QCommon.h>
 
-#include "tests/differential/Probe.h"
-#include "tests/differential/Record.h"
+#include "differential/Probe.h"
+#include "differential/Record.h"
 
 namespace k7q::differential {
 namespace {

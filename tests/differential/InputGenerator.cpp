@@ -1,4 +1,4 @@
-#include "tests/differential/InputGenerator.h"
+#include "differential/InputGenerator.h"
 
 namespace k7q::differential {
 namespace {

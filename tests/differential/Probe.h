@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/differential/InputGenerator.h"
+#include "differential/InputGenerator.h"
 
 namespace k7q::differential {
 

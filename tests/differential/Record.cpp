@@ -1,4 +1,4 @@
-#include "tests/differential/Record.h"
+#include "differential/Record.h"
 
 #include <cstdio>
 

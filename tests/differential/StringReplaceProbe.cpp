@@ -3,8 +3,8 @@
 // the call, past any terminator, so that a write beyond the text shows.
 #include <K7QCommon.h>
 
-#include "tests/differential/Probe.h"
-#include "tests/differential/Record.h"
+#include "differential/Probe.h"
+#include "differential/Record.h"
 
 namespace k7q::differential {
 namespace {

@@ -5,7 +5,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Defines k7q_list_exports(MODULE OUT) and K7Q_EXPORT_TYPES (placeholder=type pairs).
-include(${CMAKE_CURRENT_LIST_DIR}/${PLATFORM}/ListExports.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../platform/${PLATFORM}/ListExports.cmake)
 
 k7q_list_exports("${MODULE}" decorated)
 set(undecorated ${decorated})

@@ -7,7 +7,7 @@
 
 #include "framework/FileFinder.h"
 #include "platform/Properties.h"
-#include "tests/support/TempTree.h"
+#include "support/TempTree.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "tests/support/WideText.h"
+#include "support/WideText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "K7QCommon/ModuleEntry.h"
+#include "ModuleEntry.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <K7QCommon.h>
 
-#include "tests/support/SharedModule.h"
-#include "tests/support/WideText.h"
+#include "support/SharedModule.h"
+#include "support/WideText.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "K7QCommon/paths/DirectoryForm.h"
+#include "paths/DirectoryForm.h"
 #include "platform/Properties.h"
-#include "tests/support/WideText.h"
+#include "support/WideText.h"
 
 namespace {
 
@@ -19,22 +19,31 @@ struct NormalizeCase {
   const char* expected;
 };
 
-TEST(NormalizeDirectory, SlashesCaseAndTheClosingSeparator) {
+TEST(NormalizeDirectory, SlashesCaseRootsAndTheClosingSeparator) {
   const NormalizeCase cases[] = {
       {"C:/Media/Clips", true, "c:\\media\\clips\\"},
       {"C:/Media/Clips", false, "C:\\Media\\Clips\\"},
       {"c:\\media\\", false, "c:\\media\\"},
-      {"c:\\media\\\\", false, "c:\\media\\\\"},
+      {"c:\\media\\\\", false, "c:\\media\\"},
       {"c:", false, "c:"},
-      {"media", false, "media"},
+      {"C:x", true, "c:.\\x\\"},
+      {"media", false, ".\\media\\"},
+      {"Media/..", true, ".\\"},
+      {"a/../../..\\x", false, "..\\..\\.\\x\\"},
       {"", false, ""},
       {"\\", false, "\\"},
       {"/x", false, "\\x\\"},
-      {"\xc3\x84/B", true, "\xc3\xa4\\b\\"},
+      {"\\\\server\\share", false, "\\\\server\\share\\"},
+      {"\\\\server\\..", false, "\\\\server\\..\\"},  // ".." names the share
+      {"\\\\?\\c:\\a\\..\\..", false, "\\\\?\\"},
+      {"\\\\.\\pipe\\..", false, "\\\\.\\"},
+      {"\\:\\a", false, "\\:\\a\\"},                  // a drive never follows a separator
+      {"...\\.a\\..b", false, ".\\...\\.a\\..b\\"},  // names, not "." or ".."
+      {"\xc3\x84/B", true, ".\\\xc3\xa4\\b\\"},
   };
   for (const NormalizeCase& c : cases) {
     CString text = Wide(c.input);
-    k7q::NormalizeDirectory(text, c.lowerCase);
+    k7q::paths::NormalizeDirectory(text, c.lowerCase);
     EXPECT_EQ(Narrow(text), c.expected) << c.input;
   }
 }
@@ -59,7 +68,8 @@ TEST(K7QDirRelation, Codes) {
       {{}, "c:\\media", 0, 0},
       {{"c:\\media"}, "", 1, 1},
       {{"d:\\x", ""}, "c:\\media", -1, -1},
-      {{"mediaold"}, "media", 1, 1},
+      {{"mediaold"}, "media", 0, 0},
+      {{"media"}, ".", 1, 1},
       {{"/data/A"}, "/data/a", 1, 0},
   };
   for (const RelationCase& c : cases) {

@@ -4,7 +4,7 @@
 
 #include "framework/MessageBox.h"
 #include "platform/LastError.h"
-#include "tests/support/TempTree.h"
+#include "support/TempTree.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "K7QCommon/paths/FileCollector.h"
-#include "K7QCommon/paths/PruneNestedDirectories.h"
+#include "paths/FileCollector.h"
+#include "paths/PruneNestedDirectories.h"
 #include "framework/FileFinder.h"
 #include "platform/Properties.h"
-#include "tests/support/TempTree.h"
+#include "support/TempTree.h"
 
 namespace {
 
@@ -23,9 +23,10 @@ std::vector<CString> Sorted(std::vector<CString> paths) {
 TEST(SearchPattern, NormalisesWithoutFoldingCase) {
   const std::pair<const char*, const char*> cases[] = {
       {"d:\\media", "d:\\media\\*.*"}, {"d:\\media\\", "d:\\media\\*.*"}, {"d:/media", "d:\\media\\*.*"},
-      {"D:\\Media", "D:\\Media\\*.*"}, {"media", "media*.*"},
+      {"D:\\Media", "D:\\Media\\*.*"}, {"media", ".\\media\\*.*"},
+      {"d:\\media\\clips\\..", "d:\\media\\*.*"}, {"", "*.*"}, {"d:", "d:*.*"},
   };
-  for (const auto& [directory, pattern] : cases) EXPECT_EQ(Narrow(k7q::SearchPattern(Wide(directory))), pattern);
+  for (const auto& [directory, pattern] : cases) EXPECT_EQ(Narrow(k7q::paths::SearchPattern(Wide(directory))), pattern);
 }
 
 TEST(PruneNestedDirectories, KeepsOnlyOutermostEntriesInOrder) {
@@ -45,7 +46,7 @@ TEST(PruneNestedDirectories, KeepsOnlyOutermostEntriesInOrder) {
   for (const Case& c : cases) {
     std::vector<CString> list;
     for (const char* entry : c.list) list.push_back(Wide(entry));
-    k7q::PruneNestedDirectories(list);
+    k7q::paths::PruneNestedDirectories(list);
     std::vector<std::string> kept;
     for (const CString& entry : list) kept.push_back(Narrow(entry));
     EXPECT_EQ(kept, std::vector<std::string>(c.kept.begin(), c.kept.end()));
@@ -107,19 +108,6 @@ TEST_F(FindAllFile, AppendsToTheCallersListAndCountsIt) {
   EXPECT_EQ(files, (std::vector<CString>{CString(K7Q_TEXT("kept")), tree.Text("take1.wav"), tree.Text("take1.wav")}));
   EXPECT_EQ(K7QFindAllFile(tree.Text("missing"), wav, files), 3);
   EXPECT_EQ(K7QFindAllFile(std::vector<CString>{}, wav, files), 3);
-}
-
-TEST_F(FindAllFile, WithoutASeparatorMatchesNamesThatBeginWithTheDirectory) {
-  tree.File("media/1.wav");
-  tree.File("mediaold/2.wav");
-  tree.File("other/3.wav");
-  const fs::path before = fs::current_path();
-  fs::current_path(tree.root());
-  std::vector<CString> files;
-  K7QFindAllFile(CString(K7Q_TEXT("media")), wav, files);
-  fs::current_path(before);
-  const fs::path root = fs::canonical(tree.root());
-  EXPECT_EQ(Sorted(files), Sorted({NativeText(root / "media" / "1.wav"), NativeText(root / "mediaold" / "2.wav")}));
 }
 
 TEST_F(FindAllFile, ListFormSearchesNestedAndEqualDirectoriesOnce) {

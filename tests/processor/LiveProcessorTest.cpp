@@ -3,9 +3,9 @@
 
 #include <K7QCommon.h>
 
-#include "tests/support/ProcessorReport.h"
-#include "tests/support/TrimmedText.h"
-#include "tests/support/WideText.h"
+#include "support/ProcessorReport.h"
+#include "support/TrimmedText.h"
+#include "support/WideText.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "K7QCommon/processor/InstructionSet.h"
-#include "K7QCommon/processor/ProcessorIdentity.h"
-#include "tests/support/WideText.h"
+#include "processor/InstructionSet.h"
+#include "processor/ProcessorIdentity.h"
+#include "support/WideText.h"
 
 namespace {
 

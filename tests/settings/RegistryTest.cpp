@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/Registry.h"
-#include "tests/support/WideText.h"
+#include "support/WideText.h"
 
 namespace {
 

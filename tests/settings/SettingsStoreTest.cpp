@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "K7QCommon/settings/SettingsKeyPath.h"
+#include "settings/SettingsKeyPath.h"
 #include "platform/Registry.h"
-#include "tests/support/WideText.h"
+#include "support/WideText.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ const WCHAR* const kLevel1 = K7Q_TEXT("SettingsTest");
 // Stores raw bytes below SOFTWARE\Zelmora\SettingsTest\<level2>, for the cases the functions never write.
 void StoreRaw(const WCHAR* level2, const WCHAR* name, DWORD type, const void* data, DWORD size) {
   reg::RegistryKey key{};
-  ASSERT_EQ(reg::RegistryCreateKey(reg::kLocalMachine, k7q::BuildSettingsKeyPath(kLevel1, level2, nullptr), 0,
+  ASSERT_EQ(reg::RegistryCreateKey(reg::kLocalMachine, k7q::settings::BuildSettingsKeyPath(kLevel1, level2, nullptr), 0,
                                    reg::kKeyReadWrite, &key),
             reg::kRegistrySuccess);
   EXPECT_EQ(reg::RegistrySetValue(key, name, type, static_cast<const unsigned char*>(data), size), reg::kRegistrySuccess);
@@ -44,13 +44,13 @@ TEST(SettingsWrite, CreatesEveryMissingKeyIncludingTheVendorKey) {
 }
 
 TEST(SettingsKeyPath, JoinsTheLevelsBelowTheVendorKey) {
-  EXPECT_EQ(Narrow(k7q::BuildSettingsKeyPath(K7Q_TEXT("Player"), K7Q_TEXT("Output"), nullptr)),
+  EXPECT_EQ(Narrow(k7q::settings::BuildSettingsKeyPath(K7Q_TEXT("Player"), K7Q_TEXT("Output"), nullptr)),
             "SOFTWARE\\Zelmora\\Player\\Output");
-  EXPECT_EQ(Narrow(k7q::BuildSettingsKeyPath(K7Q_TEXT("Player"), K7Q_TEXT("Output"), K7Q_TEXT("Mix"))),
+  EXPECT_EQ(Narrow(k7q::settings::BuildSettingsKeyPath(K7Q_TEXT("Player"), K7Q_TEXT("Output"), K7Q_TEXT("Mix"))),
             "SOFTWARE\\Zelmora\\Player\\Output\\Mix");
-  EXPECT_EQ(Narrow(k7q::BuildSettingsKeyPath(K7Q_TEXT("Player"), K7Q_TEXT("Output"), K7Q_TEXT(""))),
+  EXPECT_EQ(Narrow(k7q::settings::BuildSettingsKeyPath(K7Q_TEXT("Player"), K7Q_TEXT("Output"), K7Q_TEXT(""))),
             "SOFTWARE\\Zelmora\\Player\\Output\\");
-  EXPECT_EQ(Narrow(k7q::BuildSettingsKeyPath(nullptr, nullptr, nullptr)), "SOFTWARE\\Zelmora\\\\");
+  EXPECT_EQ(Narrow(k7q::settings::BuildSettingsKeyPath(nullptr, nullptr, nullptr)), "SOFTWARE\\Zelmora\\\\");
 }
 
 TEST(SettingsLevels, ANullThirdLevelIsTheKeyAboveAGivenOne) {
@@ -122,7 +122,7 @@ TEST(SettingsNumber, RoundTripsAndIsStoredLittleEndian) {
     EXPECT_EQ(value, number);
   }
   reg::RegistryKey key{};
-  ASSERT_EQ(reg::RegistryOpenKey(reg::kLocalMachine, k7q::BuildSettingsKeyPath(kLevel1, K7Q_TEXT("Number"), nullptr),
+  ASSERT_EQ(reg::RegistryOpenKey(reg::kLocalMachine, k7q::settings::BuildSettingsKeyPath(kLevel1, K7Q_TEXT("Number"), nullptr),
                                  reg::kKeyRead, &key),
             reg::kRegistrySuccess);
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 0x12345678u, kLevel1, K7Q_TEXT("Number"), nullptr), 1);

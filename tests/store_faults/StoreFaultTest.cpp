@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/registry/RegistryStore.h"
-#include "tests/support/WideText.h"
+#include "registry/RegistryStore.h"
+#include "support/WideText.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/WideText.h"
+#include "support/WideText.h"
 
 int main(int argc, char** argv) {
   if (argc < 5) {

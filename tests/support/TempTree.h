@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "tests/support/WideText.h"
+#include "support/WideText.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include <K7QCommon.h>
 
-#include "tests/support/WideText.h"
+#include "support/WideText.h"
 
 namespace {
 

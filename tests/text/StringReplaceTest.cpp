@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "tests/support/WideText.h"
+#include "support/WideText.h"
 
 namespace {
 

@@ -38,6 +38,27 @@ add_test(NAME k7q_usage COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMUL
                                 -P ${CMAKE_CURRENT_LIST_DIR}/K7qUsage.cmake)
 k7q_test_runs_on_target(k7q_usage)
 
+# The conventions of a Unix command, as a table of cases (see the script).
+add_test(NAME k7q_conventions COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMULATOR=${k7q_runner}
+  -DPLATFORM=${K7Q_PLATFORM} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DVERSION_HEADER=${PROJECT_BINARY_DIR}/include/K7QCommonVersion.h
+  -DWORK=${CMAKE_CURRENT_BINARY_DIR}/k7q-conventions -P ${CMAKE_CURRENT_LIST_DIR}/K7qConventions.cmake)
+k7q_test_runs_on_target(k7q_conventions)
+# Runs after the settings tests, which begin on a registry that has no vendor key yet.
+set_tests_properties(k7q_conventions PROPERTIES DEPENDS settings_tests)
+
+# The manual page and the bash completion, which ship on Linux, against the tool's help.
+if(NOT WIN32)
+  add_test(NAME k7q_manual_and_completion COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q>
+    -DMANUAL=${PROJECT_BINARY_DIR}/tools/k7q/k7q.1 -DCOMPLETION=${PROJECT_SOURCE_DIR}/tools/k7q/k7q.bash-completion
+    -P ${CMAKE_CURRENT_LIST_DIR}/K7qManualAndCompletion.cmake)
+endif()
+
+# find and relation on directory text as typed, in a tree the test makes in the build folder.
+add_test(NAME k7q_directory_text COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMULATOR=${k7q_runner}
+                                 -DTREE=${CMAKE_CURRENT_BINARY_DIR}/k7q-directory-text
+                                 -P ${CMAKE_CURRENT_LIST_DIR}/K7qDirectoryText.cmake)
+k7q_test_runs_on_target(k7q_directory_text)
+
 # reg against a store of its own on Linux, the run's Wine registry on Windows.
 add_test(NAME k7q_reg COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMULATOR=${k7q_runner}
                               -P ${CMAKE_CURRENT_LIST_DIR}/K7qReg.cmake)

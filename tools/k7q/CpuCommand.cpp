@@ -1,6 +1,7 @@
 // k7q cpu: every processor fact the library gives, one per line.
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Json.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {
@@ -15,8 +16,23 @@ CString PresenceWithBit(int answer) {
   return text;
 }
 
-int Cpu(const Arguments& arguments) {
-  if (!arguments.empty()) return UsageError("cpu", "expects no arguments, " + Got(arguments.size()));
+}  // namespace
+
+int Cpu(const Invocation& call) {
+  if (!call.operands.empty()) return UsageError(call, "expects no arguments, " + Got(call.operands.size()));
+  if (call.Has(kJsonOption)) {
+    StandardOutput().Line(JsonObject()
+                              .Number("count", K7QGetCPUCount())
+                              .Text("vendor", K7QCPUGetVID())
+                              .Text("brand", K7QCPUGetBrand())
+                              .Boolean("mmx", K7QCPUIsMMX() != 0)
+                              .Boolean("sse", K7QCPUIsSSE() != 0)
+                              .Boolean("sse2", K7QCPUIsSSE2() != 0)
+                              .Boolean("3dnow", K7QCPUIs3DNow() != 0)
+                              .Boolean("ht", K7QCPUIsHT() != 0)
+                              .Finished());
+    return kSuccess;
+  }
   PrintField("count:", NumberText(K7QGetCPUCount()));
   PrintField("vendor:", K7QCPUGetVID());
   PrintField("brand:", K7QCPUGetBrand());
@@ -28,8 +44,4 @@ int Cpu(const Arguments& arguments) {
   return kSuccess;
 }
 
-const CommandRegistration registered{
-    {"cpu", "show the processor count, vendor, brand and the MMX, SSE, SSE2, 3DNow! and HT features", "", Cpu}};
-
-}  // namespace
 }  // namespace k7q::tool

@@ -1,22 +1,14 @@
 // k7q exists PATH: whether a path (wildcards allowed in its last part) names an entry.
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Text.h"
 
 namespace k7q::tool {
-namespace {
 
-int Exists(const Arguments& arguments) {
-  if (arguments.size() != 1) {
-    return UsageError("exists", "expects one path, " + Got(arguments.size()));
-  }
-  const bool found = K7QCanOpenFile(ToCString(arguments[0])) != 0;
-  std::printf("%s\n", found ? "yes" : "no");
+int Exists(const Invocation& call) {
+  if (call.operands.size() != 1) return UsageError(call, "expects one path, " + Got(call.operands.size()));
+  const bool found = K7QCanOpenFile(ToCString(call.operands[0])) != 0;
+  StandardOutput().Line(found ? "yes" : "no");
   return found ? kSuccess : kFailure;
 }
 
-const CommandRegistration registered{
-    {"exists", "answer yes (exit 0) when an entry matches PATH, else no (exit 1); wildcards * and ?", "PATH",
-     Exists}};
-
-}  // namespace
 }  // namespace k7q::tool

@@ -4,9 +4,10 @@
 #include <iterator>
 #include <random>
 
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Number.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Json.h"
+#include "Number.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {
@@ -46,18 +47,21 @@ GUID RandomGuid() {
   return guid;
 }
 
-int Guid(const Arguments& arguments) {
-  if (!arguments.empty() && arguments.size() != kFieldCount) {
-    return UsageError("guid", "expects no fields or all eleven, " + Got(arguments.size()));
+}  // namespace
+
+int Guid(const Invocation& call) {
+  const Arguments& operands = call.operands;
+  if (!operands.empty() && operands.size() != kFieldCount) {
+    return UsageError(call, "expects no fields or all eleven, " + Got(operands.size()));
   }
   GUID guid = RandomGuid();
-  if (!arguments.empty()) {
+  if (!operands.empty()) {
     std::uint32_t values[kFieldCount];
     for (std::size_t i = 0; i < kFieldCount; ++i) {
-      const auto value = ParseNumber(arguments[i], kFields[i].largest);
+      const auto value = ParseNumber(operands[i], kFields[i].largest);
       if (!value) {
-        return UsageError("guid", std::string(kFields[i].name) + " '" + arguments[i] + "' is not " + kFields[i].kind +
-                                      " number");
+        return UsageError(call, std::string(kFields[i].name) + " '" + operands[i] + "' is not " + kFields[i].kind +
+                                    " number");
       }
       values[i] = *value;
     }
@@ -65,13 +69,8 @@ int Guid(const Arguments& arguments) {
   }
   CString text;
   K7QGuidToString(guid, text);
-  std::printf("%s\n", ToUtf8(text).c_str());
+  StandardOutput().Line(call.Has(kJsonOption) ? JsonObject().Text("guid", text).Finished() : ToUtf8(text));
   return kSuccess;
 }
 
-const CommandRegistration registered{{"guid", "show the text form of a GUID given as its fields, or of a new random one",
-                                      "[DATA1 DATA2 DATA3 B0 B1 B2 B3 B4 B5 B6 B7]  (decimal, or hexadecimal after 0x)",
-                                      Guid}};
-
-}  // namespace
 }  // namespace k7q::tool

@@ -1,6 +1,7 @@
 // k7q relation DIRECTORY LISTED...: how a directory relates to a list of directories.
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Json.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {
@@ -13,18 +14,26 @@ const char* Meaning(LONG relation) {
   }
 }
 
-int Relation(const Arguments& arguments) {
-  if (arguments.empty()) return UsageError("relation", "expects a directory and the directories to compare it with");
+}  // namespace
+
+int Relation(const Invocation& call) {
+  const Arguments& operands = call.operands;
+  if (operands.empty()) return UsageError(call, "expects a directory and the directories to compare it with");
   std::vector<CString> listed;
-  for (auto it = arguments.begin() + 1; it != arguments.end(); ++it) listed.push_back(ToCString(*it));
-  const LONG relation = K7QDirRelation(listed, ToCString(arguments[0]));
-  std::printf("%ld\t%s\n", static_cast<long>(relation), Meaning(relation));
+  for (auto it = operands.begin() + 1; it != operands.end(); ++it) listed.push_back(ToCString(*it));
+  const CString directory = ToCString(operands[0]);
+  const LONG relation = K7QDirRelation(listed, directory);
+  if (call.Has(kJsonOption)) {
+    StandardOutput().Line(JsonObject()
+                              .Text("directory", directory)
+                              .Texts("listed", listed)
+                              .Number("relation", relation)
+                              .Text("meaning", CString(Meaning(relation)))
+                              .Finished());
+  } else {
+    StandardOutput().Line(std::to_string(relation) + "\t" + Meaning(relation));
+  }
   return kSuccess;
 }
 
-const CommandRegistration registered{
-    {"relation", "print 1, -1 or 0: does DIRECTORY contain, lie inside, or stand apart from the listed ones",
-     "DIRECTORY [LISTED...]", Relation}};
-
-}  // namespace
 }  // namespace k7q::tool

@@ -1,8 +1,8 @@
 // k7q replace TEXT FROM TO: K7QStringReplace on a copy of TEXT.
 #include <optional>
 
-#include "tools/k7q/Command.h"
-#include "tools/k7q/Text.h"
+#include "Command.h"
+#include "Text.h"
 
 namespace k7q::tool {
 namespace {
@@ -14,18 +14,19 @@ std::optional<WCHAR> Character(const std::string& argument) {
   return wide.empty() ? WCHAR(0) : wide[0];
 }
 
-int Replace(const Arguments& arguments) {
-  if (arguments.size() != 3) {
-    return UsageError("replace", "expects TEXT, FROM and TO, " + Got(arguments.size()));
-  }
-  const auto from = Character(arguments[1]);
-  const auto to = Character(arguments[2]);
+}  // namespace
+
+int Replace(const Invocation& call) {
+  const Arguments& operands = call.operands;
+  if (operands.size() != 3) return UsageError(call, "expects TEXT, FROM and TO, " + Got(operands.size()));
+  const auto from = Character(operands[1]);
+  const auto to = Character(operands[2]);
   if (!from || !to) {
     const char* name = from ? "TO" : "FROM";
-    return UsageError("replace", std::string(name) + " '" + arguments[from ? 2 : 1] +
-                                     "' is more than one character (\"\" is the terminator)");
+    return UsageError(call, std::string(name) + " '" + operands[from ? 2 : 1] +
+                                "' is more than one character (\"\" is the terminator)");
   }
-  k7q::WideString buffer = k7q::Utf8ToWide(arguments[0]);
+  k7q::WideString buffer = k7q::Utf8ToWide(operands[0]);
   const int replaced = K7QStringReplace(buffer.data(), *from, *to);
   // What readers of the buffer see: the text up to its first terminator.
   PrintField("text:", CString(buffer.c_str()));
@@ -33,8 +34,4 @@ int Replace(const Arguments& arguments) {
   return kSuccess;
 }
 
-const CommandRegistration registered{{"replace", "replace every FROM in TEXT by TO; show the text and the count",
-                                      "TEXT FROM TO  (one character each; \"\" is the terminator)", Replace}};
-
-}  // namespace
 }  // namespace k7q::tool

@@ -3,8 +3,11 @@
 
 #include <K7QCommon.h>
 
-#include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "platform/LastError.h"
+#include "Output.h"
 
 namespace k7q::tool {
 
@@ -15,8 +18,19 @@ inline std::string ToUtf8(const CString& text) { return k7q::WideToUtf8(text.Vie
 inline CString NumberText(int value) { return CString(std::to_string(value).c_str()); }
 
 // One "label: value" line, the labels aligned.
-inline void PrintField(const char* label, const CString& value) {
-  std::printf("%-10s %s\n", label, ToUtf8(value).c_str());
+inline void PrintField(std::string_view label, const CString& value) {
+  std::string line(label);
+  if (line.size() < 10) line.resize(10, ' ');
+  StandardOutput().Line(line + " " + ToUtf8(value));
+}
+
+// The system's text for an error code, on one line.
+inline std::string ErrorText(DWORD code) {
+  CString text;
+  if (!platform::SystemErrorText(code, text)) return "error " + std::to_string(code);
+  std::string line = ToUtf8(text);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  return line;
 }
 
 }  // namespace k7q::tool

@@ -1,4 +1,4 @@
-#include "platform/posix/registry/CommitWatch.h"
+#include "registry/CommitWatch.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
 // The registry's keys and values in SQLite: WAL journal with full sync, so that a committed
 // write survives the process being killed, readers never wait for writers, and writers wait
 // for each other a bounded time.
-#include "platform/posix/registry/RegistryStore.h"
+#include "registry/RegistryStore.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 #include <K7QFramework/PlatformTypes.h>
 #include <K7QFramework/Utf8.h>
 
-#include "platform/posix/registry/CommitWatch.h"
+#include "registry/CommitWatch.h"
 
 #include <cstdint>
 #include <chrono>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/Wildcard.h"
-#include "tests/support/WideText.h"
+#include "support/WideText.h"
 
 namespace {
 

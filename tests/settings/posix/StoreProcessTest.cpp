@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
-#include "tests/support/WideText.h"
+#include "support/WideText.h"
 
 namespace {
 

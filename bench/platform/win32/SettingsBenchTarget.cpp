@@ -1,0 +1,10 @@
+// On Windows the functions run on the system's registry, in whatever prefix or machine runs them.
+#include "settings/SettingsBench.h"
+
+namespace k7q::bench {
+
+void UseBenchmarkStore() {}
+
+std::vector<Measurement> MeasureFloor(double) { return {}; }
+
+}  // namespace k7q::bench

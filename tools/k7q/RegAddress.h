@@ -1,0 +1,43 @@
+// Where a k7q reg action reads or writes: the value name and the two or three levels that follow
+// its other arguments on the command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+#include "Text.h"
+
+namespace k7q::tool {
+
+struct RegAddress {
+  CString name;
+  std::vector<CString> levels;  // two or three
+
+  const WCHAR* Level(std::size_t index) const { return index < levels.size() ? levels[index].GetString() : nullptr; }
+
+  // "'Name' at levels A\B\C", for messages.
+  std::string Where() const {
+    std::string where = "'" + ToUtf8(name) + "' at levels ";
+    for (std::size_t i = 0; i < levels.size(); ++i) where += (i > 0 ? "\\" : "") + ToUtf8(levels[i]);
+    return where;
+  }
+};
+
+// NAME, then `dataCount` operands of the action's own (the value to store), then the levels.
+// Nothing, after reporting wrong usage, when the count does not fit.
+inline std::optional<RegAddress> ReadAddress(const Invocation& call, std::size_t dataCount) {
+  const Arguments& operands = call.operands;
+  const std::size_t levelsAt = 1 + dataCount;
+  if (operands.size() != levelsAt + 2 && operands.size() != levelsAt + 3) {
+    UsageError(call, "expects NAME " + std::string(dataCount != 0 ? "DATA " : "") + "LEVEL1 LEVEL2 [LEVEL3], " +
+                         Got(operands.size()));
+    return std::nullopt;
+  }
+  RegAddress address{ToCString(operands[0]), {}};
+  for (std::size_t i = levelsAt; i < operands.size(); ++i) address.levels.push_back(ToCString(operands[i]));
+  return address;
+}
+
+}  // namespace k7q::tool
