@@ -13,6 +13,7 @@
 #include "support/FuzzCheck.h"
 #include "support/ScratchStore.h"
 #include "platform/Registry.h"
+#include "registry/NameFolding.h"
 
 using k7q::fuzz::Require;
 namespace registry = k7q::platform;
@@ -20,12 +21,6 @@ namespace registry = k7q::platform;
 namespace {
 
 constexpr std::size_t kLongestKeyName = 256;
-
-k7q::WideString Folded(k7q::WideView text) {
-  CString folded(text);
-  folded.MakeLower();
-  return k7q::WideString(folded.View());
-}
 
 // Another spelling of the same name: ASCII letters in the other case.
 k7q::WideString Respelled(k7q::WideView text) {
@@ -56,7 +51,7 @@ struct Key {
     if (loose) path += K7Q_TEXT("\\");
     return path;
   }
-  k7q::WideString Folded() const { return ::Folded(Path(false, false)); }
+  k7q::WideString Folded() const { return k7q::platform::registry::FoldName(Path(false, false)); }
   bool TooLong() const {
     for (const k7q::WideString& component : components)
       if (component.size() > kLongestKeyName) return true;
@@ -111,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const k7q::WideString name = Name(in, 40);
-    const auto stored = std::make_pair(key.Folded(), Folded(name));
+    const auto stored = std::make_pair(key.Folded(), k7q::platform::registry::FoldName(name));
     if (in.ConsumeBool()) {
       const auto type = in.ConsumeIntegralInRange<DWORD>(0, 12);
       const std::string bytes = in.ConsumeRandomLengthString(in.ConsumeBool() ? 64 : 70000);

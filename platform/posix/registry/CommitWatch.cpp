@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstring>
+
+#include "registry/Statement.h"
 
 namespace k7q::platform::registry {
 namespace {
@@ -10,10 +13,20 @@ namespace {
 constexpr int kWalIndexRegionBytes = 32768;
 constexpr std::size_t kIsInitialised = 12;  // offset of the header's "initialised" flag
 
+// Only a WAL database keeps its wal-index current; nothing can switch it back while we are connected.
+bool JournalIsWal(sqlite3* db) {
+  Statement mode;
+  if (mode.Prepare(db, "PRAGMA journal_mode") != SQLITE_OK) return false;
+  StatementRun run(mode);
+  const char* name = run.Step() == SQLITE_ROW ? run.Text(0) : nullptr;
+  return name != nullptr && std::strcmp(name, "wal") == 0;
+}
+
 }  // namespace
 
 void CommitWatch::Watch(sqlite3* db) {
   index_ = nullptr;
+  if (!JournalIsWal(db)) return;
   sqlite3_file* file = nullptr;
   if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
       file->pMethods == nullptr || file->pMethods->iVersion < 2 || file->pMethods->xShmMap == nullptr)

@@ -13,8 +13,8 @@ class CommitWatch {
  public:
   using Header = std::array<unsigned char, 48>;
 
-  // Watches the main database of `db`, open in WAL mode and past its first transaction; watches
-  // nothing when the connection has no shared wal-index mapped.
+  // Watches the main database of `db`, past its first transaction; watches nothing when it is not
+  // in WAL mode or the connection has no shared wal-index mapped.
   void Watch(sqlite3* db);
   void Stop() { index_ = nullptr; }
   // The header as it stands; false while a writer is between its two copies, or when nothing is watched.

@@ -2,17 +2,17 @@
 // process's connection to the store file. One lock serialises the process's calls.
 #include "platform/Registry.h"
 
-#include <K7QFramework/CString.h>
-
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
+#include "registry/NameFolding.h"
 #include "registry/RegistryStore.h"
 
 namespace k7q::platform {
 namespace {
 
+using registry::FileCheck;
 using registry::KeyId;
 using registry::Name;
 
@@ -42,9 +42,9 @@ Registry& TheRegistry() {
 }
 
 Name NameOf(WideView spelling) {
-  CString folded(spelling);
-  folded.MakeLower();
-  return {spelling, WideString(folded.View())};
+  const bool foldsAgree = registry::FoldsAgree(spelling);
+  return {spelling, registry::FoldName(spelling), foldsAgree,
+          foldsAgree ? WideString() : registry::FirstFoldName(spelling)};
 }
 
 // Splits a key path at its backslashes; empty components (a doubled or trailing separator) name nothing.
@@ -88,7 +88,6 @@ LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool cr
 
   Registry& registry = TheRegistry();
   const std::lock_guard guard(registry.lock);
-  using FileCheck = registry::RegistryStore::FileCheck;
   const FileCheck check = create ? FileCheck::kNow : FileCheck::kUnlessRecent;
   if (const LONG status = registry.store.Connect(create, check); status != kRegistrySuccess) return status;
   OpenKey base{};
@@ -107,7 +106,6 @@ LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool cr
 LONG KeyForValue(Registry& registry, RegistryKey key, DWORD right, OpenKey* found) {
   // A store that cannot be reached has no keys open on it. A read trusts the open's look at the
   // store file; a write looks again, since no write may go to a file that is gone.
-  using FileCheck = registry::RegistryStore::FileCheck;
   const FileCheck check = right == kKeySetValue ? FileCheck::kNow
                           : key == kLocalMachine ? FileCheck::kUnlessRecent
                                                  : FileCheck::kNone;

@@ -1,7 +1,7 @@
-// store_peer: another process on the store that K7QCOMMON_REGISTRY names, so that a test sees
+// settings_store_peer: another process on the store that K7QCOMMON_REGISTRY names, so that a test sees
 // what any other program would find there, whatever its own process keeps open.
-//   store_peer LEVEL1 LEVEL2 get NAME...    one line per name: "NAME<TAB>VALUE" or "NAME<TAB>-"
-//   store_peer LEVEL1 LEVEL2 set NAME TEXT  exit 0 when the write answered 1
+//   settings_store_peer LEVEL1 LEVEL2 get NAME...    one line per name: "NAME<TAB>VALUE" or "NAME<TAB>-"
+//   settings_store_peer LEVEL1 LEVEL2 set NAME TEXT  exit 0 when the write answered 1
 #include <K7QCommon.h>
 
 #include <cstdio>
@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: store_peer LEVEL1 LEVEL2 get NAME... | set NAME TEXT\n");
+    std::fprintf(stderr, "usage: settings_store_peer LEVEL1 LEVEL2 get NAME... | set NAME TEXT\n");
     return 2;
   }
   const CString level1 = Wide(argv[1]), level2 = Wide(argv[2]);

@@ -1,31 +1,28 @@
-// The Linux store under faults from outside: a full file system, the store file deleted or
-// replaced while this process has it open, its directory removed. Whatever happens, each call
-// answers truthfully (a write that answered 1 is there for every process, one that answered 0
-// left the old value) and nothing committed is lost. What another process finds is read through
-// store_peer, so that nothing this process keeps open can hide a lost write.
+// The Linux store under faults from outside: the store file deleted or replaced while this
+// process has it open, its directory removed. Whatever happens, each call answers truthfully (a
+// write that answered 1 is there for every process, one that answered 0 left the old value) and
+// nothing committed is lost. What another process finds is read through settings_store_peer, so
+// that nothing this process keeps open can hide a lost write. The disk's own faults are
+// StoreFaultTableTest's.
 #include <gtest/gtest.h>
 
 #include <K7QCommon.h>
 #include <sqlite3.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "registry/RegistryStore.h"
+#include "settings/posix/StoreSeams.h"
 #include "support/WideText.h"
 
 namespace {
@@ -63,36 +60,6 @@ class ScopedStore {
   fs::path file_;
 };
 
-// A tmpfs of a few pages, mounted in a mount namespace of this process's own where the system
-// allows it, so that nothing of it outlives the test.
-class SmallFileSystem {
- public:
-  explicit SmallFileSystem(unsigned kilobytes) {
-    if (unshare(CLONE_NEWNS) == 0) mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr);
-    mounted_ = Mount(kilobytes, 0);
-  }
-  ~SmallFileSystem() {
-    if (mounted_) umount2(folder_.path().c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& whyNot() const { return whyNot_; }
-  const fs::path& path() const { return folder_.path(); }
-  bool Resize(unsigned kilobytes) { return Mount(kilobytes, MS_REMOUNT); }
-
- private:
-  bool Mount(unsigned kilobytes, unsigned long flags) {
-    const std::string options = "size=" + std::to_string(kilobytes) + "k";
-    if (mount("tmpfs", folder_.path().c_str(), "tmpfs", flags, options.c_str()) == 0) return true;
-    whyNot_ = "a size-limited tmpfs cannot be mounted here (" + std::string(std::strerror(errno)) +
-              "); the full-disk case needs CAP_SYS_ADMIN";
-    return false;
-  }
-
-  TempDirectory folder_;
-  bool mounted_ = false;
-  std::string whyNot_;
-};
-
 int Set(const std::string& level2, const std::string& name, const std::string& text) {
   return K7QSetRegString(Wide(name), Wide(text), Wide(kLevel1), Wide(level2), nullptr);
 }
@@ -103,12 +70,12 @@ std::string Get(const std::string& level2, const std::string& name) {
   return K7QGetRegString(Wide(name), value, Wide(kLevel1), Wide(level2), nullptr) == 1 ? Narrow(value) : "-";
 }
 
-// Runs store_peer with `arguments` (after the levels) on `store`; answers its exit code and output.
+// Runs the peer with `arguments` (after the levels) on `store`; answers its exit code and output.
 int RunPeer(const fs::path& store, const std::string& level2, const std::vector<std::string>& arguments,
             std::string* output = nullptr) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return -1;
-  std::vector<std::string> all = {K7Q_STORE_PEER, kLevel1, level2};
+  std::vector<std::string> all = {K7Q_SETTINGS_STORE_PEER, kLevel1, level2};
   all.insert(all.end(), arguments.begin(), arguments.end());
   const pid_t child = fork();
   if (child == 0) {
@@ -169,24 +136,22 @@ std::string IntegrityCheck(const fs::path& store) {
 }
 
 // Reading calls trust for a short while that the store file is still the one they connected to;
-// a fault from outside reaches them once that while has passed.
-void LetReadersLookAgain() {
-  std::this_thread::sleep_for(2 * k7q::platform::registry::RegistryStore::kReadsRecheckFileAfter);
-}
+// a fault from outside reaches them once that while has passed on the store's clock.
+using k7q::test::ScopedStoreClock;
 
-void RemoveStoreFiles(const fs::path& store) {
+void RemoveStoreFiles(const fs::path& store, ScopedStoreClock& clock) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(store.string() + suffix);
-  LetReadersLookAgain();
+  clock.LetReadersLookAgain();
 }
 
 // Puts the store at `from` in the place of the one at `to`: the database with its write-ahead log,
 // which may hold committed writes not yet copied into the database file.
-void ReplaceStore(const fs::path& from, const fs::path& to) {
-  RemoveStoreFiles(to);
+void ReplaceStore(const fs::path& from, const fs::path& to, ScopedStoreClock& clock) {
+  RemoveStoreFiles(to, clock);
   for (const char* suffix : {"-wal", ""})
     if (fs::exists(from.string() + suffix)) fs::rename(from.string() + suffix, to.string() + suffix);
   fs::remove(from.string() + "-shm");
-  LetReadersLookAgain();
+  clock.LetReadersLookAgain();
 }
 
 std::string ReadBytes(const fs::path& file) {
@@ -194,52 +159,13 @@ std::string ReadBytes(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(StoreOnAFullDisk, AnswersTruthfullyAndKeepsEveryCommittedValue) {
-  SmallFileSystem disk(160);
-  if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
-  const ScopedStore store(disk.path() / "registry.db");
-  const std::string kept = "committed before the disk filled";
-  ASSERT_EQ(Set("Full", "kept", kept), 1);
-
-  std::map<std::string, std::string> stored = {{"kept", kept}};
-  std::vector<std::string> refused;
-  for (int i = 0; i < 5000 && refused.size() < 20; ++i) {
-    const std::string name = "value" + std::to_string(i);
-    const std::string text = name + std::string(110, static_cast<char>('a' + i % 26));
-    if (Set("Full", name, text) == 1)
-      stored[name] = text;
-    else
-      refused.push_back(name);
-  }
-  ASSERT_FALSE(refused.empty()) << "the file system never filled";
-  // An overwrite on the full disk is refused or stored whole; the old text is never damaged.
-  const std::string overwrite = "overwritten on the full disk";
-  if (Set("Full", "kept", overwrite) == 1) stored["kept"] = overwrite;
-
-  std::vector<std::string> names = refused;
-  for (const auto& [name, text] : stored) names.push_back(name);
-  const auto seen = PeerReads(store.file(), "Full", names);
-  for (const auto& [name, text] : stored) {
-    EXPECT_EQ(seen.at(name), text) << name << ", by another process";
-    EXPECT_EQ(Get("Full", name), text) << name << ", by this process";
-  }
-  for (const std::string& name : refused) EXPECT_EQ(seen.at(name), "-") << name << " was refused, yet stored";
-
-  // Once there is room again the store takes writes and still holds everything.
-  ASSERT_TRUE(disk.Resize(4096)) << disk.whyNot();
-  ASSERT_EQ(Set("Full", "after", "written once there was room"), 1);
-  EXPECT_EQ(PeerRead(store.file(), "Full", "after"), "written once there was room");
-  const auto afterwards = PeerReads(store.file(), "Full", names);
-  for (const auto& [name, text] : stored) EXPECT_EQ(afterwards.at(name), text) << name;
-  EXPECT_EQ(IntegrityCheck(store.file()), "ok");
-}
-
 TEST(StoreFileDeletedWhileOpen, ThisProcessSeesWhatEveryOtherDoes) {
+  ScopedStoreClock clock;
   const TempDirectory folder;
   const ScopedStore store(folder.path() / "registry.db");
   ASSERT_EQ(Set("Deleted", "before", "written before the delete"), 1);
   ASSERT_EQ(Get("Deleted", "before"), "written before the delete");  // the store is open now
-  RemoveStoreFiles(store.file());
+  RemoveStoreFiles(store.file(), clock);
 
   EXPECT_EQ(PeerRead(store.file(), "Deleted", "before"), "-");
   EXPECT_EQ(Get("Deleted", "before"), "-") << "a value read from a store file that is gone";
@@ -250,13 +176,14 @@ TEST(StoreFileDeletedWhileOpen, ThisProcessSeesWhatEveryOtherDoes) {
 }
 
 TEST(StoreFileReplacedWhileOpen, CallsUseTheFileNowThere) {
+  ScopedStoreClock clock;
   const TempDirectory folder;
   const ScopedStore store(folder.path() / "registry.db");
   ASSERT_EQ(Set("Replaced", "name", "old"), 1);
   ASSERT_EQ(Get("Replaced", "name"), "old");
   const fs::path replacement = folder.path() / "replacement.db";
   ASSERT_EQ(RunPeer(replacement, "Replaced", {"set", "name", "new"}), 0);
-  ReplaceStore(replacement, store.file());
+  ReplaceStore(replacement, store.file(), clock);
 
   EXPECT_EQ(Get("Replaced", "name"), "new");
   const int written = Set("Replaced", "later", "written to the replacement");
@@ -278,6 +205,7 @@ void ExpectRefusedAndUntouched(const fs::path& store, const std::string& bytes) 
 
 TEST(StoreFileReplacedWhileOpen, ByAFileThatIsNoDatabaseFailsAndLeavesItAlone) {
   // Shorter than a database page too, which SQLite would take for an empty database.
+  ScopedStoreClock clock;
   for (const std::size_t size : {std::size_t{1}, std::size_t{100}, std::size_t{4095}, std::size_t{20000}}) {
     const TempDirectory folder;
     const ScopedStore store(folder.path() / "registry.db");
@@ -285,7 +213,7 @@ TEST(StoreFileReplacedWhileOpen, ByAFileThatIsNoDatabaseFailsAndLeavesItAlone) {
     ASSERT_EQ(Get("Replaced", "name"), "old");
     const std::string bytes(size, 'x');
     std::ofstream(folder.path() / "other", std::ios::binary) << bytes;
-    ReplaceStore(folder.path() / "other", store.file());
+    ReplaceStore(folder.path() / "other", store.file(), clock);
     SCOPED_TRACE(std::to_string(size) + " bytes");
     ExpectRefusedAndUntouched(store.file(), bytes);
   }
@@ -304,23 +232,25 @@ std::string DamagedEmptyDatabase(const fs::path& file) {
 }
 
 TEST(StoreFileReplacedWhileOpen, ByADamagedDatabaseThatLooksEmptyFailsAndLeavesItAlone) {
+  ScopedStoreClock clock;
   const TempDirectory folder;
   const ScopedStore store(folder.path() / "registry.db");
   ASSERT_EQ(Set("Replaced", "name", "old"), 1);
   ASSERT_EQ(Get("Replaced", "name"), "old");
   const std::string bytes = DamagedEmptyDatabase(folder.path() / "other");
   ASSERT_NE(IntegrityCheck(folder.path() / "other"), "ok");
-  ReplaceStore(folder.path() / "other", store.file());
+  ReplaceStore(folder.path() / "other", store.file(), clock);
   ExpectRefusedAndUntouched(store.file(), bytes);
 }
 
 TEST(StoreDirectoryRemovedWhileOpen, CallsAnswerTruthfully) {
+  ScopedStoreClock clock;
   const TempDirectory folder;
   const ScopedStore store(folder.path() / "store" / "registry.db");
   ASSERT_EQ(Set("Gone", "before", "written before the directory went"), 1);
   ASSERT_EQ(Get("Gone", "before"), "written before the directory went");
   fs::remove_all(folder.path() / "store");
-  LetReadersLookAgain();
+  clock.LetReadersLookAgain();
 
   EXPECT_EQ(Get("Gone", "before"), "-") << "a value read from a store that is gone";
   const int written = Set("Gone", "after", "written after the directory went");

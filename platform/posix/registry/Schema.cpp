@@ -1,0 +1,91 @@
+// WAL journal, so that readers never wait for writers (full sync is the connection's).
+#include "registry/Schema.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/Registry.h"
+#include "registry/SqliteStatus.h"
+#include "registry/Statement.h"
+#include "registry/StoreAge.h"
+
+namespace k7q::platform::registry {
+namespace {
+
+// Marks a database as a store of ours; any other non-empty database is left untouched.
+constexpr int kApplicationId = 0x4B375152;
+
+constexpr const char* kTables =
+    "CREATE TABLE registry_keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, folded BLOB NOT NULL,"
+    " name BLOB NOT NULL, UNIQUE(parent, folded));"
+    "CREATE TABLE registry_values(key INTEGER NOT NULL, folded BLOB NOT NULL, name BLOB NOT NULL,"
+    " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, folded)) WITHOUT ROWID;";
+
+}  // namespace
+
+LONG ExamineStore(sqlite3* db, StoreContent* content) {
+  // One statement, so that both facts come from one snapshot while another process may be
+  // making the store.
+  int id = 0, objects = 0;
+  {
+    Statement look;
+    int code = look.Prepare(
+        db, "SELECT application_id, (SELECT count(*) FROM sqlite_schema) FROM pragma_application_id");
+    if (code != SQLITE_OK) return RegistryStatusOf(code);
+    StatementRun run(look);
+    code = run.Step();
+    if (code != SQLITE_ROW) return RegistryStatusOf(code);
+    id = static_cast<int>(run.Integer(0));
+    objects = static_cast<int>(run.Integer(1));
+  }
+  const bool empty = id == 0 && objects == 0;
+  if (id != kApplicationId && !empty) {
+    *content = StoreContent::kForeign;
+    return kRegistrySuccess;
+  }
+
+  // The full check: the quick one misses rows out of key order, on which a write is stored where
+  // no read finds it.
+  Statement check;
+  int code = check.Prepare(db, "PRAGMA integrity_check(1)");
+  if (code != SQLITE_OK) return RegistryStatusOf(code);
+  StatementRun run(check);
+  code = run.Step();
+  if (code != SQLITE_ROW) return RegistryStatusOf(code);
+  const char* verdict = run.Text(0);
+  const bool sound = verdict && std::strcmp(verdict, "ok") == 0;
+  *content = !sound ? StoreContent::kForeign : empty ? StoreContent::kEmpty : StoreContent::kOurs;
+  return kRegistrySuccess;
+}
+
+LONG MakeStore(sqlite3* db, std::chrono::milliseconds busyWait) {
+  // Changing the journal does not wait for other connections by itself.
+  int code = SQLITE_OK;
+  const auto deadline = std::chrono::steady_clock::now() + busyWait;
+  while ((code = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) == SQLITE_BUSY &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  LONG status = RegistryStatusOf(code);
+  if (status == kRegistrySuccess) status = Execute(db, "BEGIN IMMEDIATE");
+  if (status != kRegistrySuccess) return status;
+  StoreContent content = StoreContent::kForeign;
+  status = ExamineStore(db, &content);
+  if (status == kRegistrySuccess && content == StoreContent::kEmpty) {
+    status = Execute(db, kTables);
+    if (status == kRegistrySuccess)
+      status = Execute(db, ("PRAGMA application_id=" + std::to_string(kApplicationId) +
+                            "; PRAGMA user_version=" + std::to_string(kStoreAge))
+                               .c_str());
+  } else if (status == kRegistrySuccess && content == StoreContent::kForeign) {
+    status = kRegistryBadDatabase;
+  }
+  if (status == kRegistrySuccess) status = Execute(db, "COMMIT");
+  if (status != kRegistrySuccess) Execute(db, "ROLLBACK");
+  return status;
+}
+
+}  // namespace k7q::platform::registry

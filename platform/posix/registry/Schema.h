@@ -1,0 +1,23 @@
+// The store's tables, and telling a store of ours from an empty database and from anything else.
+#pragma once
+
+#include <K7QFramework/PlatformTypes.h>
+
+#include <chrono>
+
+struct sqlite3;
+
+namespace k7q::platform::registry {
+
+enum class StoreContent { kOurs, kEmpty, kForeign };
+
+// What the database holds. A damaged database is foreign, however empty it looks: only a sound
+// one may be made into a store.
+LONG ExamineStore(sqlite3* db, StoreContent* content);
+
+// Makes the tables in a new, empty database. Another process may be doing the same: the write
+// lock decides, and whoever comes second finds the store made. Waits for other connections at
+// most `busyWait`.
+LONG MakeStore(sqlite3* db, std::chrono::milliseconds busyWait);
+
+}  // namespace k7q::platform::registry

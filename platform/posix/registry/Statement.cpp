@@ -1,0 +1,65 @@
+#include "registry/Statement.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "registry/SqliteStatus.h"
+
+namespace k7q::platform::registry {
+
+int Statement::Prepare(sqlite3* db, const char* sql, bool persistent) {
+  Finalize();
+  return sqlite3_prepare_v3(db, sql, -1, persistent ? SQLITE_PREPARE_PERSISTENT : 0, &statement_, nullptr);
+}
+
+void Statement::Finalize() {
+  sqlite3_finalize(statement_);
+  statement_ = nullptr;
+}
+
+StatementRun::~StatementRun() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
+
+void StatementRun::BindInteger(int index, std::int64_t number) { sqlite3_bind_int64(statement_, index, number); }
+
+void StatementRun::BindName(int index, WideView name) {
+  static constexpr WCHAR kEmpty[] = {0};
+  sqlite3_bind_blob(statement_, index, name.empty() ? kEmpty : name.data(), static_cast<int>(name.size() * sizeof(WCHAR)),
+                    SQLITE_STATIC);
+}
+
+void StatementRun::BindBytes(int index, const unsigned char* data, std::size_t size) {
+  if (size == 0)
+    sqlite3_bind_zeroblob(statement_, index, 0);
+  else
+    sqlite3_bind_blob64(statement_, index, data, size, SQLITE_STATIC);
+}
+
+int StatementRun::Step() { return sqlite3_step(statement_); }
+
+std::int64_t StatementRun::Integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+const unsigned char* StatementRun::Bytes(int column) const {
+  return static_cast<const unsigned char*>(sqlite3_column_blob(statement_, column));
+}
+
+std::size_t StatementRun::ByteCount(int column) const {
+  return static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
+}
+
+WideString StatementRun::Name(int column) const {
+  WideString name(ByteCount(column) / sizeof(WCHAR), WCHAR{});
+  if (!name.empty()) std::memcpy(name.data(), Bytes(column), name.size() * sizeof(WCHAR));
+  return name;
+}
+
+const char* StatementRun::Text(int column) const {
+  return reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+}
+
+LONG Execute(sqlite3* db, const char* sql) { return RegistryStatusOf(sqlite3_exec(db, sql, nullptr, nullptr, nullptr)); }
+
+}  // namespace k7q::platform::registry

@@ -1,0 +1,53 @@
+// The store's file on disk: where it is, whether this process may write it, and whether the file
+// at its path is still the one a connection was made to.
+#pragma once
+
+#include <K7QFramework/PlatformTypes.h>
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+
+namespace k7q::platform::registry {
+
+// The store file: K7QCOMMON_REGISTRY when set, else the machine-wide default.
+std::string StorePath();
+
+// The time the recheck goes by. Tests set their own, so that they need not wait for it; null
+// gives the steady clock back.
+using StoreClock = std::chrono::steady_clock::time_point (*)();
+void SetStoreClock(StoreClock clock);
+
+// Whether to look again that the file at the path is still the one connected to.
+enum class FileCheck { kNow, kUnlessRecent, kNone };
+
+class StoreFile {
+ public:
+  // How long a reading call trusts that the file at the path is still the one connected to. A
+  // look at the file costs more than the rest of a cached read; writing calls always look, so a
+  // file replaced or deleted from outside never takes a write with it, and reads follow within
+  // this time.
+  static constexpr std::chrono::milliseconds kReadsRecheckFileAfter{20};
+
+  // Before connecting to the file at `path`: without `create`, a missing file gives
+  // kRegistryFileNotFound; with it, the folder is made. A file that is no database is refused.
+  // `writable` tells whether this process may write the store.
+  static LONG ReadyToConnect(const std::string& path, bool create, bool* writable);
+
+  // Takes the file now at `path` for the one connected to.
+  LONG Remember(const std::string& path);
+  void Forget() { path_.clear(); }
+  const std::string& Path() const { return path_; }
+  // The connection outlives the calls, but the file at the path may not: through a connection to
+  // a file deleted or replaced since, writes would be lost to every other process and reads stale.
+  bool IsStillTheFile(FileCheck check);
+
+ private:
+  std::string path_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  std::chrono::steady_clock::time_point checkedAt_{};
+};
+
+}  // namespace k7q::platform::registry

@@ -1,0 +1,30 @@
+// A test-only SQLite VFS over the default one. It passes every call through, counts the file
+// operations of each kind, and fails the Nth of one kind (or, persistently, every one from the Nth
+// on) with the error a real disk gives.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace k7q::test {
+
+enum class FileOperation { kOpen, kRead, kWrite, kSync, kLock, kCount };
+
+class FaultInjectingVfs {
+ public:
+  static constexpr const char* kName = "k7q-fault-injecting";
+
+  // Registers the VFS (once; not as the default) and answers its name.
+  static const char* Register();
+
+  // Starts the counts from zero, with no fault armed.
+  static void Reset();
+  static unsigned Count(FileOperation operation);
+  // From the next operation on: the `nth` of `operation` fails with `error`, and with `persistent`
+  // every later one of that kind too, until Reset().
+  static void Arm(FileOperation operation, unsigned nth, int error, bool persistent);
+  // How many operations have failed since the last Reset().
+  static unsigned Failed();
+};
+
+}  // namespace k7q::test
