@@ -41,7 +41,11 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-Name NameOf(WideView spelling) { return {spelling, registry::FoldName(spelling)}; }
+Name NameOf(WideView spelling) {
+  const bool foldsAgree = registry::FoldsAgree(spelling);
+  return {spelling, registry::FoldName(spelling), foldsAgree,
+          foldsAgree ? WideString() : registry::FirstFoldName(spelling)};
+}
 
 // Splits a key path at its backslashes; empty components (a doubled or trailing separator) name nothing.
 LONG SplitKeyPath(const WCHAR* subKey, std::vector<Name>& path) {
@@ -98,7 +102,7 @@ LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool cr
   return status;
 }
 
-// The key a value call works on, checked for the right it needs.
+// The key a value or enumeration call works on, checked for the right it needs.
 LONG KeyForValue(Registry& registry, RegistryKey key, DWORD right, OpenKey* found) {
   // A store that cannot be reached has no keys open on it. A read trusts the open's look at the
   // store file; a write looks again, since no write may go to a file that is gone.
@@ -145,6 +149,36 @@ LONG RegistrySetValue(RegistryKey key, const WCHAR* valueName, DWORD type, const
   if (name.size() > kMaxValueNameLength) return kRegistryInvalidParameter;
   if (data == nullptr && size != 0) return kRegistryNoAccess;
   return registry.store.SetValue(open.id, NameOf(name), type, data, size);
+}
+
+LONG RegistryDeleteValue(RegistryKey key, const WCHAR* valueName) {
+  Registry& registry = TheRegistry();
+  const std::lock_guard guard(registry.lock);
+  OpenKey open{};
+  if (const LONG status = KeyForValue(registry, key, kKeySetValue, &open); status != kRegistrySuccess) return status;
+  const WideView name = ValueName(valueName);
+  if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
+  return registry.store.DeleteValue(open.id, NameOf(name));
+}
+
+LONG RegistryEnumKey(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLength) {
+  if (name == nullptr || nameLength == nullptr) return kRegistryInvalidParameter;
+  Registry& registry = TheRegistry();
+  const std::lock_guard guard(registry.lock);
+  OpenKey open{};
+  if (const LONG status = KeyForValue(registry, key, kKeyEnumerateSubKeys, &open); status != kRegistrySuccess)
+    return status;
+  return registry.store.EnumKey(open.id, index, name, nameLength);
+}
+
+LONG RegistryEnumValue(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type, unsigned char* data,
+                       DWORD* size) {
+  if (name == nullptr || nameLength == nullptr || (data != nullptr && size == nullptr)) return kRegistryInvalidParameter;
+  Registry& registry = TheRegistry();
+  const std::lock_guard guard(registry.lock);
+  OpenKey open{};
+  if (const LONG status = KeyForValue(registry, key, kKeyQueryValue, &open); status != kRegistrySuccess) return status;
+  return registry.store.EnumValue(open.id, index, name, nameLength, type, data, size);
 }
 
 LONG RegistryCloseKey(RegistryKey key) {

@@ -2,13 +2,25 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/Registry.h"
+#include "registry/NameFolding.h"
 #include "registry/SqliteStatus.h"
+#include "registry/StoreAge.h"
 
 namespace k7q::platform::registry {
+namespace {
+
+// Every statement that compares names by kFoldedForStoreAge.
+void BindFolded(StatementRun& run, const Name& name) {
+  run.BindName(2, name.folded);
+  run.BindName(6, name.FirstFolded());
+}
+
+}  // namespace
 
 LONG RegistryStore::Connect(bool create, FileCheck check) {
   const std::string path = StorePath();
@@ -27,7 +39,8 @@ LONG RegistryStore::Connect(bool create, FileCheck check) {
 
 void RegistryStore::Disconnect() {
   const bool inherited = connection_.Inherited();
-  for (Statement* statement : {&findKey_, &insertKey_, &getValue_, &putValue_, &begin_, &commit_, &rollback_}) {
+  for (Statement* statement : {&findKey_, &insertKey_, &getValue_, &putValue_, &begin_, &commit_, &rollback_,
+                               &deleteValue_, &keyNames_, &valueNames_, &valueEntry_, &beginRead_}) {
     if (inherited)
       statement->Abandon();
     else
@@ -35,30 +48,44 @@ void RegistryStore::Disconnect() {
   }
   connection_.Close();
   cache_.Forget();
+  refoldTried_ = false;
   ++generation_;
 }
 
 LONG RegistryStore::Prepare() {
+  const std::string folded = kFoldedForStoreAge;
   const struct {
     Statement* statement;
-    const char* sql;
+    std::string sql;
   } statements[] = {
-      {&findKey_, "SELECT id FROM registry_keys WHERE parent = ?1 AND folded = ?2"},
-      {&insertKey_, "INSERT INTO registry_keys(parent, folded, name) VALUES(?1, ?2, ?3)"},
-      {&getValue_, "SELECT type, data FROM registry_values WHERE key = ?1 AND folded = ?2"},
+      {&findKey_, "SELECT id, name FROM registry_keys WHERE parent = ?1 AND folded = " + folded},
+      {&insertKey_, "INSERT INTO registry_keys(parent, folded, name) VALUES(?1, " + folded + ", ?3)"},
+      {&getValue_, "SELECT type, data FROM registry_values WHERE key = ?1 AND folded = " + folded},
       // A value keeps the spelling of its name from its first write.
       {&putValue_,
-       "INSERT INTO registry_values(key, folded, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
-       " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data"},
+       "INSERT INTO registry_values(key, folded, name, type, data) VALUES(?1, " + folded +
+           ", ?3, ?4, ?5) ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data"},
+      {&deleteValue_, "DELETE FROM registry_values WHERE key = ?1 AND folded = " + folded},
+      {&keyNames_, "SELECT folded, name FROM registry_keys WHERE parent = ?1"},
+      {&valueNames_, "SELECT folded, name FROM registry_values WHERE key = ?1"},
+      // By the fold as stored, which the enumeration has just read.
+      {&valueEntry_, "SELECT type, data FROM registry_values WHERE key = ?1 AND folded = ?2"},
       {&begin_, "BEGIN IMMEDIATE"},
+      {&beginRead_, "BEGIN DEFERRED"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
   };
   for (const auto& entry : statements) {
-    const int code = entry.statement->Prepare(connection_.Database(), entry.sql, true);
+    const int code = entry.statement->Prepare(connection_.Database(), entry.sql.c_str(), true);
     if (code != SQLITE_OK) return RegistryStatusOf(code);
   }
   return kRegistrySuccess;
+}
+
+void RegistryStore::RefoldOnce() {
+  if (refoldTried_ || !connection_.Writable()) return;
+  refoldTried_ = true;
+  RefoldNames(connection_.Database());
 }
 
 LONG RegistryStore::Run(Statement& statement) { return RegistryStatusOf(StatementRun(statement).Step()); }
@@ -79,25 +106,28 @@ void RegistryStore::CoverFailedCommit() {
   Execute(connection_.Database(), rewrite.c_str());
 }
 
-LONG RegistryStore::FindChild(KeyId parent, const Name& name, KeyId* id) {
+LONG RegistryStore::FindChild(KeyId parent, const Name& name, KeyId* id, bool* foldsAgree) {
   StatementRun find(findKey_);
   find.BindInteger(1, parent);
-  find.BindName(2, name.folded);
+  BindFolded(find, name);
   const int code = find.Step();
   if (code == SQLITE_DONE) return kRegistryFileNotFound;
   if (code != SQLITE_ROW) return RegistryStatusOf(code);
   *id = find.Integer(0);
+  *foldsAgree = *foldsAgree && name.FoldsAgree() && FoldsAgree(find.Name(1));
   return kRegistrySuccess;
 }
 
 LONG RegistryStore::FindPath(KeyId parent, const std::vector<Name>& path, KeyId* id) {
   if (cache_.FindKey(parent, path, id)) return kRegistrySuccess;
   KeyId current = parent;
+  // Only a path that stores of either age find alike is kept: the store's age may change under us.
+  bool foldsAgree = true;
   for (const Name& name : path) {
-    const LONG status = FindChild(current, name, &current);
+    const LONG status = FindChild(current, name, &current, &foldsAgree);
     if (status != kRegistrySuccess) return status;
   }
-  cache_.KeepKey(parent, path, current);
+  if (foldsAgree) cache_.KeepKey(parent, path, current);
   *id = current;
   return kRegistrySuccess;
 }
@@ -107,18 +137,21 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
   const LONG found = FindPath(parent, path, id);
   if (found != kRegistryFileNotFound) return found;
 
+  RefoldOnce();
   LONG status = Run(begin_);
   if (status != kRegistrySuccess) return status;
   KeyId current = parent;
+  bool foldsAgree = true;
   for (const Name& name : path) {
-    status = FindChild(current, name, &current);
+    status = FindChild(current, name, &current, &foldsAgree);
     if (status != kRegistryFileNotFound) {
       if (status == kRegistrySuccess) continue;
       break;
     }
+    foldsAgree = foldsAgree && name.FoldsAgree();
     StatementRun insert(insertKey_);
     insert.BindInteger(1, current);
-    insert.BindName(2, name.folded);
+    BindFolded(insert, name);
     insert.BindName(3, name.spelling);
     status = RegistryStatusOf(insert.Step());
     if (status != kRegistrySuccess) break;
@@ -134,7 +167,7 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
     if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
     return status;
   }
-  cache_.KeepKey(parent, path, current);
+  if (foldsAgree) cache_.KeepKey(parent, path, current);
   *id = current;
   return kRegistrySuccess;
 }
@@ -154,6 +187,15 @@ LONG Deliver(DWORD storedType, const unsigned char* stored, std::size_t storedSi
   return kRegistrySuccess;
 }
 
+// RegEnumKeyExW's and RegEnumValueW's handing over of an entry's name.
+LONG DeliverName(WideView spelling, WCHAR* name, DWORD* nameLength) {
+  if (*nameLength <= spelling.size()) return kRegistryMoreData;
+  spelling.copy(name, spelling.size());
+  name[spelling.size()] = 0;
+  *nameLength = static_cast<DWORD>(spelling.size());
+  return kRegistrySuccess;
+}
+
 }  // namespace
 
 LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigned char* data, DWORD* size) {
@@ -165,7 +207,7 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
 
   StatementRun get(getValue_);
   get.BindInteger(1, key);
-  get.BindName(2, name.folded);
+  BindFolded(get, name);
   const int code = get.Step();
   if (code != SQLITE_DONE && code != SQLITE_ROW) return RegistryStatusOf(code);
   const bool found = code == SQLITE_ROW;
@@ -178,11 +220,12 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
 }
 
 LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size) {
+  RefoldOnce();
   int committed = SQLITE_OK;
   {
     StatementRun put(putValue_);
     put.BindInteger(1, key);
-    put.BindName(2, name.folded);
+    BindFolded(put, name);
     put.BindName(3, name.spelling);
     put.BindInteger(4, type);
     put.BindBytes(5, data, size);
@@ -191,6 +234,80 @@ LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsi
   }
   if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
   return RegistryStatusOf(committed);
+}
+
+LONG RegistryStore::DeleteValue(KeyId key, const Name& name) {
+  RefoldOnce();
+  int committed = SQLITE_OK;
+  int deleted = 0;
+  {
+    StatementRun remove(deleteValue_);
+    remove.BindInteger(1, key);
+    BindFolded(remove, name);
+    committed = remove.Step();
+    deleted = sqlite3_changes(connection_.Database());
+  }
+  if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
+  if (committed == SQLITE_DONE && deleted == 0) return kRegistryFileNotFound;
+  return RegistryStatusOf(committed);
+}
+
+LONG RegistryStore::NameAt(Statement& names, KeyId key, DWORD index, WideString* stored, WideString* spelling) {
+  struct Row {
+    WideString order, stored, spelling;
+  };
+  std::vector<Row> rows;
+  {
+    StatementRun list(names);
+    list.BindInteger(1, key);
+    int code = SQLITE_OK;
+    while ((code = list.Step()) == SQLITE_ROW) {
+      WideString name = list.Name(1);
+      // The registry's order is that of the fold of today's stores, unit by unit; a stored fold
+      // may be of an older age, and SQL would compare its bytes, low byte first.
+      rows.push_back({FoldName(name), list.Name(0), std::move(name)});
+    }
+    if (code != SQLITE_DONE) return RegistryStatusOf(code);
+  }
+  if (index >= rows.size()) return kRegistryNoMoreItems;
+  const auto at = rows.begin() + index;
+  std::nth_element(rows.begin(), at, rows.end(), [](const Row& a, const Row& b) {
+    return a.order != b.order ? a.order < b.order : a.stored < b.stored;
+  });
+  *stored = std::move(at->stored);
+  *spelling = std::move(at->spelling);
+  return kRegistrySuccess;
+}
+
+LONG RegistryStore::EnumKey(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength) {
+  WideString stored, spelling;
+  if (const LONG status = NameAt(keyNames_, key, index, &stored, &spelling); status != kRegistrySuccess) return status;
+  return DeliverName(spelling, name, nameLength);
+}
+
+LONG RegistryStore::EnumValue(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type,
+                              unsigned char* data, DWORD* size) {
+  // One snapshot for finding the value's place and reading it, as another process may delete it.
+  if (const LONG status = Run(beginRead_); status != kRegistrySuccess) return status;
+  const LONG status = EnumValueInRead(key, index, name, nameLength, type, data, size);
+  Run(rollback_);  // ends the read, which changed nothing
+  return status;
+}
+
+LONG RegistryStore::EnumValueInRead(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type,
+                                    unsigned char* data, DWORD* size) {
+  WideString stored, spelling;
+  if (const LONG status = NameAt(valueNames_, key, index, &stored, &spelling); status != kRegistrySuccess) return status;
+  StatementRun entry(valueEntry_);
+  entry.BindInteger(1, key);
+  entry.BindName(2, stored);
+  const int code = entry.Step();
+  if (code != SQLITE_ROW) return code == SQLITE_DONE ? kRegistryNoMoreItems : RegistryStatusOf(code);
+  const LONG named = DeliverName(spelling, name, nameLength);
+  // A name that does not fit leaves the data alone; its type and size are still told.
+  const LONG delivered = Deliver(static_cast<DWORD>(entry.Integer(0)), entry.Bytes(1), entry.ByteCount(1), type,
+                                 named == kRegistrySuccess ? data : nullptr, size);
+  return named != kRegistrySuccess ? named : delivered;
 }
 
 }  // namespace k7q::platform::registry

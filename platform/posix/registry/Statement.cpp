@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include "registry/SqliteStatus.h"
 
 namespace k7q::platform::registry {
@@ -46,6 +48,12 @@ const unsigned char* StatementRun::Bytes(int column) const {
 
 std::size_t StatementRun::ByteCount(int column) const {
   return static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
+}
+
+WideString StatementRun::Name(int column) const {
+  WideString name(ByteCount(column) / sizeof(WCHAR), WCHAR{});
+  if (!name.empty()) std::memcpy(name.data(), Bytes(column), name.size() * sizeof(WCHAR));
+  return name;
 }
 
 const char* StatementRun::Text(int column) const {

@@ -13,14 +13,13 @@
 #include "registry/Schema.h"
 #include "registry/SqliteStatus.h"
 #include "registry/Statement.h"
+#include "registry/StoreVfs.h"
 
 namespace k7q::platform::registry {
 namespace {
 
 // How long a write waits for the other writers before it gives up.
 constexpr std::chrono::milliseconds kBusyWait{20000};
-
-const char* storeVfs = nullptr;
 
 // Counts the forks that made this process: a connection made before one belongs to the parent.
 // Cheaper on every call than asking for the process id.
@@ -33,8 +32,6 @@ unsigned Forks() {
 }
 
 }  // namespace
-
-void SetStoreVfs(const char* name) { storeVfs = name; }
 
 bool StoreConnection::Inherited() const { return db_ != nullptr && owner_ != Forks(); }
 
@@ -64,7 +61,7 @@ LONG StoreConnection::Open(const std::string& path, bool create) {
 
 LONG StoreConnection::OpenDatabase(const std::string& path, bool writable) {
   const int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-  const int opened = sqlite3_open_v2(path.c_str(), &db_, flags, storeVfs);
+  const int opened = sqlite3_open_v2(path.c_str(), &db_, flags, ConnectionVfs());
   owner_ = Forks();
   if (opened != SQLITE_OK) return RegistryStatusOf(opened);
   sqlite3_extended_result_codes(db_, 1);

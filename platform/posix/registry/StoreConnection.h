@@ -13,10 +13,6 @@ struct sqlite3;
 
 namespace k7q::platform::registry {
 
-// Tests reach the store through an SQLite VFS of their own, by name; null is SQLite's default.
-// Takes effect on the next connection.
-void SetStoreVfs(const char* name);
-
 class StoreConnection {
  public:
   StoreConnection() = default;
