@@ -24,7 +24,7 @@ FileSearch::FileSearch(const CString& extension, FileSink& sink, std::size_t thr
       threads_(std::max<std::size_t>(threads, 1)),
       directoriesBeforeThreads_(directoriesBeforeThreads),
       handleBudget_(platform::DirectoryHandleBudget() / threads_),
-      drain_(sink, *this),
+      drain_(sink, *this, threads_ == 1),
       callerWalk_(extension, claims_, this, handleBudget_, [this] { AfterCallerDirectory(); }) {}
 
 FileSearch::~FileSearch() {

@@ -33,7 +33,7 @@ bool OrderedDrain::Drain(bool wait) {
         case WalkMark::Kind::kEntered:
           if (cursor->skipping > 0) {
             ++cursor->skipping;
-          } else if (mark.identified && !entered_.Insert(mark.identity)) {
+          } else if (mark.identified && !claimsInOrder_ && !entered_.Insert(mark.identity)) {
             cursor->skipping = 1;  // another route came first: nothing below it counts
           } else {
             sink_.Entered(mark.identity);

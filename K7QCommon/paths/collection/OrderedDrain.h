@@ -28,7 +28,10 @@ class OrderedDrain {
     virtual WalkPiece& WalkPassedOver(const CString& pattern) = 0;
   };
 
-  OrderedDrain(FileSink& sink, Search& search) : sink_(sink), search_(search) {}
+  // `claimsInOrder`: the search walks on one thread, where a directory is claimed only when it is
+  // the first of its identity in the order, so every one marked entered is entered.
+  OrderedDrain(FileSink& sink, Search& search, bool claimsInOrder)
+      : sink_(sink), search_(search), claimsInOrder_(claimsInOrder) {}
 
   // Puts `piece` after everything given before.
   void Append(WalkPiece& piece);
@@ -53,6 +56,7 @@ class OrderedDrain {
 
   FileSink& sink_;
   Search& search_;
+  const bool claimsInOrder_;
   std::vector<Cursor> cursors_;  // the pieces being drained, the innermost last
   std::vector<WalkPiece*> queued_;  // pieces after the current ones, in order
   std::size_t nextQueued_ = 0;
