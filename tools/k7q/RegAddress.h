@@ -25,7 +25,7 @@ inline CString SettingsKey(const std::vector<CString>& levels) {
 // "A\B\C": levels as messages show them.
 inline std::string LevelsText(const std::vector<CString>& levels) {
   std::string text;
-  for (std::size_t i = 0; i < levels.size(); ++i) text += (i > 0 ? "\\" : "") + ToUtf8(levels[i]);
+  for (std::size_t i = 0; i < levels.size(); ++i) text += (i > 0 ? "\\" : "") + ToText(levels[i]);
   return text;
 }
 
@@ -36,7 +36,7 @@ struct RegAddress {
   const WCHAR* Level(std::size_t index) const { return index < levels.size() ? levels[index].GetString() : nullptr; }
 
   // "'Name' at levels A\B\C", for messages.
-  std::string Where() const { return "'" + ToUtf8(name) + "' at levels " + LevelsText(levels); }
+  std::string Where() const { return "'" + ToText(name) + "' at levels " + LevelsText(levels); }
 };
 
 // NAME, then `dataCount` operands of the action's own (the value to store), then the levels.
