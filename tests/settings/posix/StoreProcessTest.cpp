@@ -27,33 +27,13 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "support/ScratchStore.h"
 #include "support/WideText.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace reg = k7q::platform;
-
-// A directory of the test's own, open to every user, whose store the library uses while it lives.
-class StoreDirectory {
- public:
-  StoreDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "k7q-store-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    chmod(path_.c_str(), 0755);
-    Use(store());
-  }
-  ~StoreDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  fs::path path() const { return path_; }
-  fs::path store() const { return path_ / "registry.db"; }
-  static void Use(const fs::path& store) { setenv("K7QCOMMON_REGISTRY", store.c_str(), 1); }
-
- private:
-  fs::path path_;
-};
 
 std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -98,7 +78,7 @@ std::string IntegrityOf(const fs::path& store) {
 }
 
 TEST(StoreCrash, EveryWriteThatReturnedSurvivesKilledWriters) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   constexpr int kWriters = 4;
   constexpr int kRounds = 30;
   std::mt19937 random(20261222);
@@ -107,7 +87,7 @@ TEST(StoreCrash, EveryWriteThatReturnedSurvivesKilledWriters) {
     std::vector<pid_t> writers;
     for (int writer = 0; writer < kWriters; ++writer) {
       const pid_t child = fork();
-      if (child == 0) WriteUntilKilled(writer, round, directory.path() / ("log" + std::to_string(writer)));
+      if (child == 0) WriteUntilKilled(writer, round, directory.folder() / ("log" + std::to_string(writer)));
       writers.push_back(child);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
@@ -125,7 +105,7 @@ TEST(StoreCrash, EveryWriteThatReturnedSurvivesKilledWriters) {
   ASSERT_EQ(IntegrityOf(directory.store()), "ok");
   int checked = 0;
   for (int writer = 0; writer < kWriters; ++writer) {
-    std::istringstream log(Bytes(directory.path() / ("log" + std::to_string(writer))));
+    std::istringstream log(Bytes(directory.folder() / ("log" + std::to_string(writer))));
     std::string name, kind;
     while (log >> name >> kind) {
       if (kind == "T") {
@@ -145,7 +125,7 @@ TEST(StoreCrash, EveryWriteThatReturnedSurvivesKilledWriters) {
 }
 
 TEST(StoreConcurrency, ProcessesAndThreadsLoseNoWriteAndWaitOutContention) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   constexpr int kProcesses = 8;
   constexpr int kThreads = 4;
   constexpr int kRounds = 24;
@@ -214,7 +194,7 @@ TEST(StoreConcurrency, ProcessesAndThreadsLoseNoWriteAndWaitOutContention) {
 }
 
 TEST(StoreConcurrency, AReaderSeesAnotherProcesssWriteOnItsNextCall) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   constexpr int kTurns = 300;
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Turn"), 0, K7Q_TEXT("Concurrency"), K7Q_TEXT("Turns"), nullptr), 1);
   int toWriter[2], toReader[2];
@@ -295,7 +275,7 @@ int ChecksWithoutWritePermission() {
 }
 
 TEST(StoreAccess, WithoutWritePermissionReadsAndWritesReturnZero) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   ASSERT_EQ(K7QSetRegString(K7Q_TEXT("Name"), K7Q_TEXT("stored"), K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr), 1);
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 1, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr), 1);
   const std::string before = Bytes(directory.store());
@@ -307,7 +287,7 @@ TEST(StoreAccess, WithoutWritePermissionReadsAndWritesReturnZero) {
   } const cases[] = {{"file and folder read-only", 0644, 0755}, {"folder read-only", 0666, 0755}};
   for (const auto& c : cases) {
     chmod(directory.store().c_str(), c.file);
-    chmod(directory.path().c_str(), c.folder);
+    chmod(directory.folder().c_str(), c.folder);
     EXPECT_EQ(InChild([] { return AsAnotherUser(ChecksWithoutWritePermission); }), 0) << c.what;
   }
   EXPECT_EQ(Bytes(directory.store()), before);
@@ -317,18 +297,18 @@ TEST(StoreAccess, WithoutWritePermissionReadsAndWritesReturnZero) {
 }
 
 TEST(StoreLocation, TheFirstWriteMakesTheFolderAndTheFile) {
-  const StoreDirectory directory;
-  const fs::path nested = directory.path() / "machine" / "k7q" / "registry.db";
-  StoreDirectory::Use(nested);
+  ScratchStore directory;
+  const fs::path nested = directory.folder() / "machine" / "k7q" / "registry.db";
+  directory.Use(nested);
   CString text;
   EXPECT_EQ(K7QGetRegString(K7Q_TEXT("Name"), text, K7Q_TEXT("Where"), K7Q_TEXT("Now"), nullptr), 0);
-  EXPECT_FALSE(fs::exists(directory.path() / "machine"));
+  EXPECT_FALSE(fs::exists(directory.folder() / "machine"));
   EXPECT_EQ(K7QSetRegString(K7Q_TEXT("Name"), K7Q_TEXT("here"), K7Q_TEXT("Where"), K7Q_TEXT("Now"), nullptr), 1);
   EXPECT_TRUE(fs::exists(nested));
 }
 
 TEST(StoreText, TextStoredWithoutItsTerminatorFailsToRead) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   ASSERT_EQ(K7QSetRegString(K7Q_TEXT("Whole"), K7Q_TEXT("ab"), K7Q_TEXT("Text"), K7Q_TEXT("Forms"), nullptr), 1);
   reg::RegistryKey key{};
   ASSERT_EQ(reg::RegistryOpenKey(reg::kLocalMachine, K7Q_TEXT("SOFTWARE\\Zelmora\\Text\\Forms"), reg::kKeyReadWrite, &key),
@@ -360,7 +340,7 @@ std::set<std::string> StoredNames(const fs::path& store, const char* sql) {
 }
 
 TEST(StoreNames, KeysAndValuesKeepTheSpellingTheyWereCreatedWith) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("MixedName"), 1, K7Q_TEXT("Spelled"), K7Q_TEXT("Once"), nullptr), 1);
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("MIXEDNAME"), 2, K7Q_TEXT("SPELLED"), K7Q_TEXT("ONCE"), nullptr), 1);
   EXPECT_EQ(StoredNames(directory.store(), "SELECT name FROM registry_values"), std::set<std::string>{"MixedName"});
@@ -433,7 +413,7 @@ int FailedLookups(const std::vector<Lookup>& lookups) {
 }
 
 TEST(StoreAge, AStoreOfTheFirstFoldIsReadByItUntilAWriterFoldsItsNamesAnew) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   // Armenian capitals are letters the first fold did not know; it took I with dot above for dotless i.
   for (const auto& [name, number] : {std::pair{"Ա", 1u}, std::pair{"İ", 2u}, std::pair{"Volume", 3u}})
     ASSERT_EQ(K7QSetRegDWORD(Wide(name), number, K7Q_TEXT("Age"), Wide("Ք"), nullptr), 1);
@@ -471,7 +451,7 @@ TEST(StoreAge, AStoreOfTheFirstFoldIsReadByItUntilAWriterFoldsItsNamesAnew) {
 }
 
 TEST(StoreAge, AStoreWhoseNamesTheRegistrysFoldWouldMergeKeepsTheFirstFold) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   ASSERT_EQ(K7QSetRegDWORD(Wide("Ա"), 1, K7Q_TEXT("Age"), K7Q_TEXT("Pair"), nullptr), 1);
   ASSERT_EQ(K7QSetRegDWORD(Wide("Բ"), 2, K7Q_TEXT("Age"), K7Q_TEXT("Pair"), nullptr), 1);
   // Two values that only letter case tells apart, as the first fold allowed.
