@@ -41,6 +41,7 @@ void ReadCache::KeepKey(KeyId parent, const std::vector<Name>& path, KeyId id) {
 const ReadCache::Value* ReadCache::FindValue(KeyId key, const Name& name, ValueRead* read) {
   read->place = PlaceOf(key, {});
   read->place.append(name.folded.begin(), name.folded.end());
+  if (!commits_.Watching()) commits_.WatchAgain();
   read->steady = commits_.Read(read->before);
   if (read->steady && read->before == valuesSeenAt_) {
     if (const auto value = values_.find(read->place); value != values_.end()) return &value->second;

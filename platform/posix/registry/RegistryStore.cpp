@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -9,10 +11,37 @@
 #include "registry/SqliteStatus.h"
 
 namespace k7q::platform::registry {
+namespace {
+
+// The generation of the file the process's stores are connected to. A store that finds the file
+// at the path is no longer the one it connected to starts a new one; the others follow on their
+// next call, so that no key opened on one file is used on another.
+std::atomic<std::uint64_t> currentGeneration{1};
+
+// Hands the turn on when a write's scope ends, whichever way it ends, and gives the connection
+// its whole wait back.
+class TurnEnd {
+ public:
+  TurnEnd(WriterQueue& queue, sqlite3* db) : queue_(queue), db_(db) {}
+  TurnEnd(const TurnEnd&) = delete;
+  TurnEnd& operator=(const TurnEnd&) = delete;
+  ~TurnEnd() {
+    queue_.EndTurn();
+    sqlite3_busy_timeout(db_, static_cast<int>(StoreConnection::kBusyWait.count()));
+  }
+
+ private:
+  WriterQueue& queue_;
+  sqlite3* db_;
+};
+
+}  // namespace
 
 LONG RegistryStore::Connect(bool create, FileCheck check) {
   const std::string path = StorePath();
-  if (!connection_.IsCurrent(path, check)) {
+  const std::uint64_t current = currentGeneration.load(std::memory_order_acquire);
+  const bool behind = generation_ != current;
+  if (behind || !connection_.IsCurrent(path, check)) {
     Disconnect();
     LONG status = connection_.Open(path, create);
     if (status == kRegistrySuccess) status = Prepare();
@@ -21,6 +50,8 @@ LONG RegistryStore::Connect(bool create, FileCheck check) {
       return status;
     }
     cache_.Watch(connection_.Database());
+    if (connection_.Role() == StoreRole::kWriter && connection_.Writable()) queue_.Open(path);
+    generation_ = behind ? current : currentGeneration.fetch_add(1, std::memory_order_acq_rel) + 1;
   }
   return create && !connection_.Writable() ? kRegistryAccessDenied : kRegistrySuccess;
 }
@@ -35,7 +66,8 @@ void RegistryStore::Disconnect() {
   }
   connection_.Close();
   cache_.Forget();
-  ++generation_;
+  queue_.Close();
+  generation_ = 0;
 }
 
 LONG RegistryStore::Prepare() {
@@ -62,6 +94,14 @@ LONG RegistryStore::Prepare() {
 }
 
 LONG RegistryStore::Run(Statement& statement) { return RegistryStatusOf(StatementRun(statement).Step()); }
+
+LONG RegistryStore::WaitForTurn(Clock::time_point deadline) {
+  if (!queue_.WaitForTurn(deadline)) return RegistryStatusOf(SQLITE_BUSY);
+  // A writer outside the queue (another program on the store) may still hold SQLite's lock.
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  sqlite3_busy_timeout(connection_.Database(), static_cast<int>(std::max<long long>(left, 1)));
+  return kRegistrySuccess;
+}
 
 // A commit whose sync failed has left its frames in the write-ahead log, complete, where the
 // recovery after a crash or after the last connection closes would find them committed: a write
@@ -102,12 +142,15 @@ LONG RegistryStore::FindPath(KeyId parent, const std::vector<Name>& path, KeyId*
   return kRegistrySuccess;
 }
 
-LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyId* id) {
+LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyId* id, Clock::time_point deadline) {
   // Most writes go to keys that exist: find them without taking the write lock.
   const LONG found = FindPath(parent, path, id);
   if (found != kRegistryFileNotFound) return found;
 
-  LONG status = Run(begin_);
+  LONG status = WaitForTurn(deadline);
+  if (status != kRegistrySuccess) return status;
+  const TurnEnd turnEnd(queue_, connection_.Database());
+  status = Run(begin_);
   if (status != kRegistrySuccess) return status;
   KeyId current = parent;
   for (const Name& name : path) {
@@ -177,7 +220,10 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
   return Deliver(storedType, stored, storedSize, type, data, size);
 }
 
-LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size) {
+LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size,
+                             Clock::time_point deadline) {
+  if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
+  const TurnEnd turnEnd(queue_, connection_.Database());
   int committed = SQLITE_OK;
   {
     StatementRun put(putValue_);
