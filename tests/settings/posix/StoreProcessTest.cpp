@@ -400,6 +400,94 @@ TEST(StoreAccess, AnotherUserReadsOnlyWrittenValuesWhileRootWrites) {
   munmap(rounds, 2 * sizeof(std::atomic<DWORD>));
 }
 
+// Another process that holds SQLite's write lock on the store, as a long transaction would,
+// until the test lets it go.
+class WriteLockHolder {
+ public:
+  explicit WriteLockHolder(const fs::path& store) {
+    LetGoOfTheStore();
+    int held[2];
+    EXPECT_EQ(pipe(held), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      sqlite3* db = nullptr;
+      const char go = 'h';
+      if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+          sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK || write(held[1], &go, 1) != 1)
+        _exit(1);
+      for (;;) pause();  // until killed: the transaction ends with the process
+    }
+    close(held[1]);
+    char go = 0;
+    EXPECT_EQ(read(held[0], &go, 1), 1) << "the holder did not take the lock";
+    close(held[0]);
+  }
+  WriteLockHolder(const WriteLockHolder&) = delete;
+  WriteLockHolder& operator=(const WriteLockHolder&) = delete;
+  ~WriteLockHolder() { Release(); }
+  void Release() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+TEST(StoreConcurrency, AReadAnswersWhileAWriteOfItsProcessWaitsForTheLock) {
+  const StoreDirectory directory;
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 1, K7Q_TEXT("Waiting"), K7Q_TEXT("Reads"), nullptr), 1);
+  WriteLockHolder holder(directory.store());
+  std::atomic<bool> written{false};
+  std::thread writer([&] {
+    EXPECT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 2, K7Q_TEXT("Waiting"), K7Q_TEXT("Reads"), nullptr), 1);
+    written = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the write is waiting
+  // The committed value, while the write still waits: the lock is only let go after this read.
+  DWORD number = 0;
+  EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Number"), number, K7Q_TEXT("Waiting"), K7Q_TEXT("Reads"), nullptr), 1);
+  EXPECT_EQ(number, 1u);
+  EXPECT_FALSE(written.load()) << "the write did not wait for the lock";
+  holder.Release();
+  writer.join();
+  EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Number"), number, K7Q_TEXT("Waiting"), K7Q_TEXT("Reads"), nullptr), 1);
+  EXPECT_EQ(number, 2u);
+}
+
+TEST(StoreConcurrency, WaitingWritersAreServedInTheOrderTheyCame) {
+  const StoreDirectory directory;
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Last"), 0, K7Q_TEXT("Waiting"), K7Q_TEXT("Order"), nullptr), 1);
+  const fs::path log = directory.path() / "served";
+  WriteLockHolder holder(directory.store());
+  constexpr int kWriters = 6;
+  std::vector<pid_t> writers;
+  for (int writer = 1; writer <= kWriters; ++writer) {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (K7QSetRegDWORD(K7Q_TEXT("Last"), static_cast<DWORD>(writer), K7Q_TEXT("Waiting"), K7Q_TEXT("Order"), nullptr) != 1)
+        _exit(1);
+      const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      const char served = static_cast<char>('0' + writer);
+      _exit(write(fd, &served, 1) == 1 ? 0 : 2);
+    }
+    writers.push_back(child);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // queued before the next comes
+  }
+  holder.Release();
+  for (const pid_t writer : writers) {
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(Bytes(log), "123456");
+  DWORD last = 0;
+  EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Last"), last, K7Q_TEXT("Waiting"), K7Q_TEXT("Order"), nullptr), 1);
+  EXPECT_EQ(last, static_cast<DWORD>(kWriters));
+}
+
 // Fills every page after the first with garbage, keeping the header: a store damaged inside.
 void DamagePagesAfterTheFirst(const fs::path& store) {
   sqlite3* db = nullptr;
