@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/Registry.h"
 #include "registry/SqliteStatus.h"
@@ -13,10 +15,21 @@
 namespace k7q::platform::registry {
 namespace {
 
-// The generation of the file the process's stores are connected to. A store that finds the file
-// at the path is no longer the one it connected to starts a new one; the others follow on their
-// next call, so that no key opened on one file is used on another.
-std::atomic<std::uint64_t> currentGeneration{1};
+// The generation of the file the process's stores last connected to: the same for every store
+// connected to the same file, new for each other file. A store behind it connects anew, so that no
+// key opened on one file is used on another.
+std::atomic<std::uint64_t> currentGeneration{0};
+
+std::uint64_t GenerationOf(const std::pair<dev_t, ino_t>& file) {
+  static std::mutex lock;
+  static std::pair<dev_t, ino_t> current{};
+  const std::lock_guard guard(lock);
+  if (file != current || currentGeneration.load() == 0) {
+    current = file;
+    currentGeneration.fetch_add(1, std::memory_order_acq_rel);
+  }
+  return currentGeneration.load();
+}
 
 // Hands the turn on when a write's scope ends, whichever way it ends, and gives the connection
 // its whole wait back.
@@ -39,9 +52,7 @@ class TurnEnd {
 
 LONG RegistryStore::Connect(bool create, FileCheck check) {
   const std::string path = StorePath();
-  const std::uint64_t current = currentGeneration.load(std::memory_order_acquire);
-  const bool behind = generation_ != current;
-  if (behind || !connection_.IsCurrent(path, check)) {
+  if (generation_ != currentGeneration.load(std::memory_order_acquire) || !connection_.IsCurrent(path, check)) {
     Disconnect();
     LONG status = connection_.Open(path, create);
     if (status == kRegistrySuccess) status = Prepare();
@@ -51,7 +62,7 @@ LONG RegistryStore::Connect(bool create, FileCheck check) {
     }
     cache_.Watch(connection_.Database());
     if (connection_.Role() == StoreRole::kWriter && connection_.Writable()) queue_.Open(path);
-    generation_ = behind ? current : currentGeneration.fetch_add(1, std::memory_order_acq_rel) + 1;
+    generation_ = GenerationOf(connection_.File().Identity());
   }
   return create && !connection_.Writable() ? kRegistryAccessDenied : kRegistrySuccess;
 }

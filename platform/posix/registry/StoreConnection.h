@@ -42,6 +42,7 @@ class StoreConnection {
 
   sqlite3* Database() const { return db_; }
   StoreRole Role() const { return role_; }
+  const StoreFile& File() const { return file_; }
   // Whether this process may write the store, whatever the connection's role.
   bool Writable() const { return writable_; }
   // Made before a fork(): the connection is the parent's, and this process must not touch it.

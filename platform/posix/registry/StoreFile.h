@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 namespace k7q::platform::registry {
 
@@ -39,6 +40,8 @@ class StoreFile {
   LONG Remember(const std::string& path);
   void Forget() { path_.clear(); }
   const std::string& Path() const { return path_; }
+  // The file taken, told apart from every other file on the machine.
+  std::pair<dev_t, ino_t> Identity() const { return {device_, inode_}; }
   // The connection outlives the calls, but the file at the path may not: through a connection to
   // a file deleted or replaced since, writes would be lost to every other process and reads stale.
   bool IsStillTheFile(FileCheck check);
