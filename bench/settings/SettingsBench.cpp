@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "settings/SettingsBench.h"
 
@@ -41,13 +43,22 @@ int main(int argc, char** argv) {
     DWORD own = 0;
     K7QGetRegDWORD(K7Q_TEXT("Number"), own, level1, level2, nullptr);
   };
-  const double oneThread = CallsPerSecondOnThreads(read, 1, seconds);
+  // What the machine itself gives: a loop of arithmetic alone on as many threads, which shows how
+  // many of the cores are free while the benchmark runs.
+  const auto arithmetic = [] {
+    volatile unsigned sum = 0;
+    for (unsigned i = 0; i < 256; ++i) sum = sum + i;
+  };
   const unsigned all = std::max(1u, std::thread::hardware_concurrency());
-  for (const unsigned threads : {1u, 4u, 8u, all}) {
-    const double rate = threads == 1 ? oneThread : CallsPerSecondOnThreads(read, threads, seconds);
-    char label[64];
-    std::snprintf(label, sizeof label, "K7QGetRegDWORD, %u threads (%.1fx)", threads, rate / oneThread);
-    rows.push_back({label, rate});
+  for (const auto& [name, call] : {std::pair<const char*, std::function<void()>>{"K7QGetRegDWORD", read},
+                                   {"arithmetic alone", arithmetic}}) {
+    const double oneThread = CallsPerSecondOnThreads(call, 1, seconds);
+    for (const unsigned threads : {1u, 4u, 8u, all}) {
+      const double rate = threads == 1 ? oneThread : CallsPerSecondOnThreads(call, threads, seconds);
+      char label[64];
+      std::snprintf(label, sizeof label, "%s, %u threads (%.1fx)", name, threads, rate / oneThread);
+      rows.push_back({label, rate});
+    }
   }
 
   std::printf("%-40s %14s %12s\n", "operation", "calls/s", "us/call");

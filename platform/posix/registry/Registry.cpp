@@ -69,7 +69,8 @@ class OpenKeys {
 
  private:
   static constexpr std::uintptr_t kShards = 64;
-  struct Shard {
+  // A cache line each, so that threads on different shards do not share one.
+  struct alignas(64) Shard {
     std::mutex lock;
     std::unordered_map<std::uintptr_t, OpenKey> open;
     std::uintptr_t next = 1;
@@ -78,7 +79,7 @@ class OpenKeys {
   Shard shards_[kShards];
 };
 
-struct ReaderStore {
+struct alignas(64) ReaderStore {
   std::mutex lock;
   registry::RegistryStore store{registry::StoreRole::kReader};
 };
