@@ -1,6 +1,6 @@
 // k7q_differential SEED COUNT: feeds COUNT generated inputs, spread over the probes, through the
-// library and prints one record per input. The first line names the platform properties in which
-// the targets may rightly differ; the last line says the run ended.
+// library and prints one record per input, then runs the sweeps. The first line names the platform
+// properties in which the targets may rightly differ; the last line says the run ended.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,21 +13,27 @@
 namespace k7q::differential {
 namespace {
 
-std::vector<Probe>& Registry() {
-  static std::vector<Probe> probes;
-  return probes;
+template <class Check>
+std::vector<Check>& Registered() {
+  static std::vector<Check> checks;
+  return checks;
+}
+
+template <class Check>
+void Register(const Check& check) {
+  auto& checks = Registered<Check>();
+  checks.insert(std::upper_bound(checks.begin(), checks.end(), check,
+                                 [](const Check& a, const Check& b) { return std::strcmp(a.name, b.name) < 0; }),
+                check);
 }
 
 }  // namespace
 
-ProbeRegistration::ProbeRegistration(const Probe& probe) {
-  auto& probes = Registry();
-  probes.insert(std::upper_bound(probes.begin(), probes.end(), probe,
-                                 [](const Probe& a, const Probe& b) { return std::strcmp(a.name, b.name) < 0; }),
-                probe);
-}
+ProbeRegistration::ProbeRegistration(const Probe& probe) { Register(probe); }
+SweepRegistration::SweepRegistration(const Sweep& sweep) { Register(sweep); }
 
-const std::vector<Probe>& Probes() { return Registry(); }
+const std::vector<Probe>& Probes() { return Registered<Probe>(); }
+const std::vector<Sweep>& Sweeps() { return Registered<Sweep>(); }
 
 }  // namespace k7q::differential
 
@@ -48,6 +54,7 @@ int main(int argc, char** argv) {
     InputGenerator random(seed, index);
     probes[index % probes.size()].run(index, random);
   }
+  for (const Sweep& sweep : Sweeps()) sweep.run();
   std::printf("end %llu\n", static_cast<unsigned long long>(count));
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -23,4 +23,18 @@ struct ProbeRegistration {
 // In the order of their names, the same on both targets whatever the order of static start-up.
 const std::vector<Probe>& Probes();
 
+// A check that covers a whole input space once a run instead of drawing inputs. It prints the line
+// "sweep NAME UNITS" and then its records, each field one unit of what it covers.
+struct Sweep {
+  const char* name;
+  void (*run)();
+};
+
+struct SweepRegistration {
+  explicit SweepRegistration(const Sweep& sweep);
+};
+
+// In the order of their names, after every probe.
+const std::vector<Sweep>& Sweeps();
+
 }  // namespace k7q::differential

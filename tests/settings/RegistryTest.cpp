@@ -115,6 +115,34 @@ TEST(RegistryValues, NamesIgnoreCaseAndTheNullNameIsTheEmptyOne) {
   EXPECT_EQ(SetNumber(key.Handle(), tooLong, 6), reg::kRegistryInvalidParameter);
 }
 
+// The notable letters; scripts/differential holds the targets to each other over every unit.
+TEST(RegistryValues, LettersAreOneNameWhenTheirCasesMapToEachOtherBothWays) {
+  struct {
+    const char* written;
+    const char* read;
+    bool same;
+  } const cases[] = {
+      {"Ա", "ա", true},
+      {"Ǆ", "ǆ", true},
+      {"ǅ", "ǆ", false},  // a title-case digraph is a letter of its own
+      {"\u212A", "k", false},  // the Kelvin sign lower-cases to k, which upper-cases to K
+      {"İ", "i", false},
+      {"İ", "ı", false},
+      {"ẞ", "ß", false},
+      {"Σ", "ς", false},  // final sigma upper-cases to Σ, which lower-cases to σ
+      {"𐐀", "𐐨", false},  // past the Basic Multilingual Plane the units compare as they are
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    const Key key(kBase + "\\Letters\\" + std::to_string(index++), reg::kKeyReadWrite);
+    ASSERT_EQ(key.Status(), reg::kRegistrySuccess);
+    ASSERT_EQ(SetNumber(key.Handle(), Wide(c.written), 1), reg::kRegistrySuccess);
+    EXPECT_EQ(reg::RegistryQueryValue(key.Handle(), Wide(c.read), nullptr, nullptr, nullptr),
+              c.same ? reg::kRegistrySuccess : reg::kRegistryFileNotFound)
+        << c.written << " read as " << c.read;
+  }
+}
+
 TEST(RegistryValues, QueryReportsSizesAndLeavesATooSmallBufferAlone) {
   const Key key(kBase + "\\Sizes", reg::kKeyReadWrite);
   ASSERT_EQ(key.Status(), reg::kRegistrySuccess);

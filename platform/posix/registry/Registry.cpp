@@ -123,7 +123,11 @@ LONG Writing(Call&& call) {
   return call(registry.open, registry.writer, deadline);
 }
 
-Name NameOf(WideView spelling) { return {spelling, registry::FoldName(spelling)}; }
+Name NameOf(WideView spelling) {
+  const bool foldsAgree = registry::FoldsAgree(spelling);
+  return {spelling, registry::FoldName(spelling), foldsAgree,
+          foldsAgree ? WideString() : registry::FirstFoldName(spelling)};
+}
 
 // Splits a key path at its backslashes; empty components (a doubled or trailing separator) name nothing.
 LONG SplitKeyPath(const WCHAR* subKey, std::vector<Name>& path) {

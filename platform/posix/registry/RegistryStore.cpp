@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "platform/Registry.h"
+#include "registry/NameFolding.h"
 #include "registry/SqliteStatus.h"
+#include "registry/StoreAge.h"
 
 namespace k7q::platform::registry {
 namespace {
@@ -48,6 +50,12 @@ class TurnEnd {
   sqlite3* db_;
 };
 
+// Every statement that compares names by kFoldedForStoreAge.
+void BindFolded(StatementRun& run, const Name& name) {
+  run.BindName(2, name.folded);
+  run.BindName(6, name.FirstFolded());
+}
+
 }  // namespace
 
 LONG RegistryStore::Connect(bool create, FileCheck check) {
@@ -78,30 +86,38 @@ void RegistryStore::Disconnect() {
   connection_.Close();
   cache_.Forget();
   queue_.Close();
+  refoldTried_ = false;
   generation_ = 0;
 }
 
 LONG RegistryStore::Prepare() {
+  const std::string folded = kFoldedForStoreAge;
   const struct {
     Statement* statement;
-    const char* sql;
+    std::string sql;
   } statements[] = {
-      {&findKey_, "SELECT id FROM registry_keys WHERE parent = ?1 AND folded = ?2"},
-      {&insertKey_, "INSERT INTO registry_keys(parent, folded, name) VALUES(?1, ?2, ?3)"},
-      {&getValue_, "SELECT type, data FROM registry_values WHERE key = ?1 AND folded = ?2"},
+      {&findKey_, "SELECT id, name FROM registry_keys WHERE parent = ?1 AND folded = " + folded},
+      {&insertKey_, "INSERT INTO registry_keys(parent, folded, name) VALUES(?1, " + folded + ", ?3)"},
+      {&getValue_, "SELECT type, data FROM registry_values WHERE key = ?1 AND folded = " + folded},
       // A value keeps the spelling of its name from its first write.
       {&putValue_,
-       "INSERT INTO registry_values(key, folded, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
-       " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data"},
+       "INSERT INTO registry_values(key, folded, name, type, data) VALUES(?1, " + folded +
+           ", ?3, ?4, ?5) ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data"},
       {&begin_, "BEGIN IMMEDIATE"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
   };
   for (const auto& entry : statements) {
-    const int code = entry.statement->Prepare(connection_.Database(), entry.sql, true);
+    const int code = entry.statement->Prepare(connection_.Database(), entry.sql.c_str(), true);
     if (code != SQLITE_OK) return RegistryStatusOf(code);
   }
   return kRegistrySuccess;
+}
+
+void RegistryStore::RefoldOnce() {
+  if (refoldTried_ || !connection_.Writable()) return;
+  refoldTried_ = true;
+  RefoldNames(connection_.Database());
 }
 
 LONG RegistryStore::Run(Statement& statement) { return RegistryStatusOf(StatementRun(statement).Step()); }
@@ -130,25 +146,28 @@ void RegistryStore::CoverFailedCommit() {
   Execute(connection_.Database(), rewrite.c_str());
 }
 
-LONG RegistryStore::FindChild(KeyId parent, const Name& name, KeyId* id) {
+LONG RegistryStore::FindChild(KeyId parent, const Name& name, KeyId* id, bool* foldsAgree) {
   StatementRun find(findKey_);
   find.BindInteger(1, parent);
-  find.BindName(2, name.folded);
+  BindFolded(find, name);
   const int code = find.Step();
   if (code == SQLITE_DONE) return kRegistryFileNotFound;
   if (code != SQLITE_ROW) return RegistryStatusOf(code);
   *id = find.Integer(0);
+  *foldsAgree = *foldsAgree && name.FoldsAgree() && FoldsAgree(find.Name(1));
   return kRegistrySuccess;
 }
 
 LONG RegistryStore::FindPath(KeyId parent, const std::vector<Name>& path, KeyId* id) {
   if (cache_.FindKey(parent, path, id)) return kRegistrySuccess;
   KeyId current = parent;
+  // Only a path that stores of either age find alike is kept: the store's age may change under us.
+  bool foldsAgree = true;
   for (const Name& name : path) {
-    const LONG status = FindChild(current, name, &current);
+    const LONG status = FindChild(current, name, &current, &foldsAgree);
     if (status != kRegistrySuccess) return status;
   }
-  cache_.KeepKey(parent, path, current);
+  if (foldsAgree) cache_.KeepKey(parent, path, current);
   *id = current;
   return kRegistrySuccess;
 }
@@ -161,18 +180,21 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
   LONG status = WaitForTurn(deadline);
   if (status != kRegistrySuccess) return status;
   const TurnEnd turnEnd(queue_, connection_.Database());
+  RefoldOnce();
   status = Run(begin_);
   if (status != kRegistrySuccess) return status;
   KeyId current = parent;
+  bool foldsAgree = true;
   for (const Name& name : path) {
-    status = FindChild(current, name, &current);
+    status = FindChild(current, name, &current, &foldsAgree);
     if (status != kRegistryFileNotFound) {
       if (status == kRegistrySuccess) continue;
       break;
     }
+    foldsAgree = foldsAgree && name.FoldsAgree();
     StatementRun insert(insertKey_);
     insert.BindInteger(1, current);
-    insert.BindName(2, name.folded);
+    BindFolded(insert, name);
     insert.BindName(3, name.spelling);
     status = RegistryStatusOf(insert.Step());
     if (status != kRegistrySuccess) break;
@@ -188,7 +210,7 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
     if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
     return status;
   }
-  cache_.KeepKey(parent, path, current);
+  if (foldsAgree) cache_.KeepKey(parent, path, current);
   *id = current;
   return kRegistrySuccess;
 }
@@ -219,7 +241,7 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
 
   StatementRun get(getValue_);
   get.BindInteger(1, key);
-  get.BindName(2, name.folded);
+  BindFolded(get, name);
   const int code = get.Step();
   if (code != SQLITE_DONE && code != SQLITE_ROW) return RegistryStatusOf(code);
   const bool found = code == SQLITE_ROW;
@@ -235,11 +257,12 @@ LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsi
                              Clock::time_point deadline) {
   if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
   const TurnEnd turnEnd(queue_, connection_.Database());
+  RefoldOnce();
   int committed = SQLITE_OK;
   {
     StatementRun put(putValue_);
     put.BindInteger(1, key);
-    put.BindName(2, name.folded);
+    BindFolded(put, name);
     put.BindName(3, name.spelling);
     put.BindInteger(4, type);
     put.BindBytes(5, data, size);

@@ -44,7 +44,10 @@ class RegistryStore {
  private:
   void Disconnect();
   LONG Prepare();
-  LONG FindChild(KeyId parent, const Name& name, KeyId* id);
+  // `foldsAgree` stays true while the key found is one that stores of either age find alike.
+  LONG FindChild(KeyId parent, const Name& name, KeyId* id, bool* foldsAgree);
+  // Before the first write of a connection: a store of version 0 gets its names folded anew.
+  void RefoldOnce();
   // Runs a statement that gives no rows, such as the transaction's bounds.
   LONG Run(Statement& statement);
   // Makes sure that a commit whose sync failed stays failed.
@@ -54,6 +57,7 @@ class RegistryStore {
 
   StoreConnection connection_;
   std::uint64_t generation_ = 0;
+  bool refoldTried_ = false;
   Statement findKey_, insertKey_, getValue_, putValue_, begin_, commit_, rollback_;
   ReadCache cache_;
   WriterQueue queue_;

@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 #include "registry/SqliteStatus.h"
 #include "registry/Statement.h"
+#include "registry/StoreAge.h"
 
 namespace k7q::platform::registry {
 namespace {
@@ -76,7 +77,9 @@ LONG MakeStore(sqlite3* db, std::chrono::milliseconds busyWait) {
   if (status == kRegistrySuccess && content == StoreContent::kEmpty) {
     status = Execute(db, kTables);
     if (status == kRegistrySuccess)
-      status = Execute(db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
+      status = Execute(db, ("PRAGMA application_id=" + std::to_string(kApplicationId) +
+                            "; PRAGMA user_version=" + std::to_string(kStoreAge))
+                               .c_str());
   } else if (status == kRegistrySuccess && content == StoreContent::kForeign) {
     status = kRegistryBadDatabase;
   }

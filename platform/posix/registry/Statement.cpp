@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "registry/SqliteStatus.h"
@@ -59,6 +60,12 @@ const unsigned char* StatementRun::Bytes(int column) const {
 
 std::size_t StatementRun::ByteCount(int column) const {
   return static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
+}
+
+WideString StatementRun::Name(int column) const {
+  WideString name(ByteCount(column) / sizeof(WCHAR), WCHAR{});
+  if (!name.empty()) std::memcpy(name.data(), Bytes(column), name.size() * sizeof(WCHAR));
+  return name;
 }
 
 const char* StatementRun::Text(int column) const {

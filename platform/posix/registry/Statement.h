@@ -54,6 +54,8 @@ class StatementRun {
   // A row's blob; an empty one comes as a null pointer.
   const unsigned char* Bytes(int column) const;
   std::size_t ByteCount(int column) const;
+  // A row's name blob, copied: it may sit at any address in SQLite's pages.
+  WideString Name(int column) const;
   const char* Text(int column) const;
 
  private:

@@ -294,9 +294,14 @@ void LetGoOfTheStore() {
   StoreDirectory::Use(current);
 }
 
+// Runs `checks` as an unprivileged user when the test runs as root; answers how many failed.
+int AsAnotherUser(const std::function<int()>& checks) {
+  if (geteuid() == 0 && !BecomeNobody()) return 100;
+  return checks();
+}
+
 // What another user finds in a store that root wrote; answers how many checks failed.
 int ChecksWithoutWritePermission() {
-  if (!BecomeNobody()) return 100;
   int failed = 0;
   CString text(K7Q_TEXT("kept"));
   DWORD number = 9;
@@ -335,7 +340,7 @@ TEST(StoreAccess, AnotherUserReadsWhatRootWroteAndCannotWrite) {
     chmod(directory.path().c_str(), c.folder);
     const auto before = Listing(directory.path());
     LetGoOfTheStore();
-    EXPECT_EQ(InChild(ChecksWithoutWritePermission), 0) << c.what;
+    EXPECT_EQ(InChild([] { return AsAnotherUser(ChecksWithoutWritePermission); }), 0) << c.what;
     EXPECT_EQ(Listing(directory.path()), before) << c.what << ": the reader made or changed a file";
   }
   chmod(directory.path().c_str(), 0755);
@@ -588,6 +593,123 @@ TEST(StoreNames, KeysAndValuesKeepTheSpellingTheyWereCreatedWith) {
   DWORD number = 0;
   EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("mixedname"), number, K7Q_TEXT("spelled"), K7Q_TEXT("once"), nullptr), 1);
   EXPECT_EQ(number, 2u);
+}
+
+// Runs one statement on the store past the library; the texts are bound, in order, as names are
+// stored (UTF-16 blobs).
+void RunOnStore(const fs::path& store, const std::string& sql, const std::vector<std::string>& names = {}) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const CString name = Wide(names[i]);
+    sqlite3_bind_blob(statement, static_cast<int>(i + 1), name.GetString(),
+                      name.GetLength() * static_cast<int>(sizeof(WCHAR)), SQLITE_TRANSIENT);
+  }
+  EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sql;
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+}
+
+int StoreVersion(const fs::path& store) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
+  const int version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return version;
+}
+
+// Makes the store one of version 0, whose names the first fold folded: each name given gets the
+// folded form given beside it.
+void AgeStore(const fs::path& store, const std::vector<std::pair<std::string, std::string>>& firstFolded) {
+  for (const char* table : {"registry_keys", "registry_values"})
+    for (const auto& [name, folded] : firstFolded)
+      RunOnStore(store, std::string("UPDATE ") + table + " SET folded = ?2 WHERE name = ?1", {name, folded});
+  RunOnStore(store, "PRAGMA user_version=0");
+}
+
+// What a value name finds below a key path: its number, or -1.
+long long Found(const std::string& keyPath, const std::string& name) {
+  reg::RegistryKey key{};
+  if (reg::RegistryOpenKey(reg::kLocalMachine, Wide(keyPath), reg::kKeyRead, &key) != reg::kRegistrySuccess) return -1;
+  DWORD number = 0, size = sizeof number;
+  const LONG status =
+      reg::RegistryQueryValue(key, Wide(name), nullptr, reinterpret_cast<unsigned char*>(&number), &size);
+  reg::RegistryCloseKey(key);
+  return status == reg::kRegistrySuccess ? static_cast<long long>(number) : -1;
+}
+
+// Each case: a key path, a value name and what it finds.
+struct Lookup {
+  const char* key;
+  const char* name;
+  long long found;
+};
+
+int FailedLookups(const std::vector<Lookup>& lookups) {
+  int failed = 0;
+  for (const Lookup& lookup : lookups) failed += Found(lookup.key, lookup.name) != lookup.found;
+  return failed;
+}
+
+TEST(StoreAge, AStoreOfTheFirstFoldIsReadByItUntilAWriterFoldsItsNamesAnew) {
+  const StoreDirectory directory;
+  // Armenian capitals are letters the first fold did not know; it took I with dot above for dotless i.
+  for (const auto& [name, number] : {std::pair{"Ա", 1u}, std::pair{"İ", 2u}, std::pair{"Volume", 3u}})
+    ASSERT_EQ(K7QSetRegDWORD(Wide(name), number, K7Q_TEXT("Age"), Wide("Ք"), nullptr), 1);
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Dot"), 4, K7Q_TEXT("Age"), Wide("İ"), nullptr), 1);
+  EXPECT_EQ(StoreVersion(directory.store()), 1);
+  AgeStore(directory.store(), {{"Ք", "Ք"}, {"Ա", "Ա"}, {"İ", "ı"}, {"Volume", "volume"}});
+  chmod(directory.store().c_str(), 0644);
+  const std::string before = Bytes(directory.store());
+
+  const std::string key = "SOFTWARE\\Zelmora\\Age\\Ք", lowerKey = "SOFTWARE\\Zelmora\\age\\ք";
+  const std::vector<Lookup> byFirstFold = {
+      {key.c_str(), "Ա", 1},      {key.c_str(), "ա", -1},
+      {key.c_str(), "ı", 2},      {key.c_str(), "VOLUME", 3},
+      {lowerKey.c_str(), "Volume", -1}, {"SOFTWARE\\Zelmora\\Age\\ı", "Dot", 4}};
+  EXPECT_EQ(InChild([&] { return AsAnotherUser([&] { return FailedLookups(byFirstFold); }); }), 0);
+  // This process stays connected while another one folds the names anew.
+  EXPECT_EQ(FailedLookups(byFirstFold), 0);
+  EXPECT_EQ(Bytes(directory.store()), before);
+  EXPECT_EQ(StoreVersion(directory.store()), 0);
+
+  // The first write of a process folds the names anew; readers follow at once.
+  const auto writeThenLookUp = [&](const std::vector<Lookup>& lookups) {
+    return (K7QSetRegDWORD(K7Q_TEXT("Touch"), 1, K7Q_TEXT("Age"), K7Q_TEXT("Other"), nullptr) != 1) +
+           FailedLookups(lookups);
+  };
+  const std::vector<Lookup> byRegistryFold = {
+      {lowerKey.c_str(), "ա", 1}, {lowerKey.c_str(), "ı", -1}, {lowerKey.c_str(), "İ", 2}, {key.c_str(), "volume", 3},
+      {"SOFTWARE\\Zelmora\\Age\\ı", "Dot", -1}, {"SOFTWARE\\Zelmora\\Age\\İ", "Dot", 4}};
+  EXPECT_EQ(InChild([&] { return writeThenLookUp(byRegistryFold); }), 0);
+  EXPECT_EQ(StoreVersion(directory.store()), 1);
+  EXPECT_EQ(InChild([&] { return AsAnotherUser([&] { return FailedLookups(byRegistryFold); }); }), 0);
+  EXPECT_EQ(FailedLookups(byRegistryFold), 0);
+  EXPECT_EQ(StoredNames(directory.store(), "SELECT name FROM registry_values"),
+            (std::set<std::string>{"Ա", "İ", "Volume", "Dot", "Touch"}));
+}
+
+TEST(StoreAge, AStoreWhoseNamesTheRegistrysFoldWouldMergeKeepsTheFirstFold) {
+  const StoreDirectory directory;
+  ASSERT_EQ(K7QSetRegDWORD(Wide("Ա"), 1, K7Q_TEXT("Age"), K7Q_TEXT("Pair"), nullptr), 1);
+  ASSERT_EQ(K7QSetRegDWORD(Wide("Բ"), 2, K7Q_TEXT("Age"), K7Q_TEXT("Pair"), nullptr), 1);
+  // Two values that only letter case tells apart, as the first fold allowed.
+  AgeStore(directory.store(), {{"Ա", "Ա"}});
+  RunOnStore(directory.store(), "UPDATE registry_values SET name = ?2, folded = ?2 WHERE name = ?1", {"Բ", "ա"});
+
+  const std::string key = "SOFTWARE\\Zelmora\\Age\\Pair";
+  EXPECT_EQ(InChild([&] {
+              int failed = FailedLookups({{key.c_str(), "Ա", 1}, {key.c_str(), "ա", 2}});
+              failed += K7QSetRegDWORD(Wide("ա"), 5, K7Q_TEXT("Age"), K7Q_TEXT("Pair"), nullptr) != 1;
+              return failed + FailedLookups({{key.c_str(), "Ա", 1}, {key.c_str(), "ա", 5}});
+            }),
+            0);
+  EXPECT_EQ(StoreVersion(directory.store()), 0);
 }
 
 }  // namespace
