@@ -19,7 +19,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Registry.h"
@@ -48,6 +51,36 @@ std::string UriOf(const std::string& path, bool readOnlyShm) {
   }
   if (readOnlyShm) uri += "?readonly_shm=1";
   return uri;
+}
+
+// The files this process's connections are open on. Closing any descriptor of a file drops all of
+// the process's POSIX locks on it, SQLite's included, so that another process could take the file
+// for unused and delete its -wal and -shm: a file already open here is not opened again outside SQLite.
+class OpenFiles {
+ public:
+  void Add(const std::pair<dev_t, ino_t>& file) {
+    const std::lock_guard guard(lock_);
+    ++open_[file];
+  }
+  void Remove(const std::pair<dev_t, ino_t>& file) {
+    const std::lock_guard guard(lock_);
+    if (const auto entry = open_.find(file); entry != open_.end() && --entry->second == 0) open_.erase(entry);
+  }
+  bool IsOpen(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return false;
+    const std::lock_guard guard(lock_);
+    return open_.count({info.st_dev, info.st_ino}) > 0;
+  }
+
+ private:
+  std::mutex lock_;
+  std::map<std::pair<dev_t, ino_t>, int> open_;
+};
+
+OpenFiles& TheOpenFiles() {
+  static auto* const files = new OpenFiles;  // never destroyed: connections outlive exit
+  return *files;
 }
 
 // A process that may not write the store may not make its -wal and -shm either: without them (a
@@ -81,7 +114,7 @@ bool StoreConnection::IsCurrent(const std::string& path, FileCheck check) {
 LONG StoreConnection::Open(const std::string& path, bool create) {
   Close();
   bool writable = false;
-  LONG status = StoreFile::ReadyToConnect(path, create, &writable);
+  LONG status = StoreFile::ReadyToConnect(path, create, !TheOpenFiles().IsOpen(path), &writable);
   if (status == kRegistrySuccess && !writable && !HasWalFiles(path)) status = kRegistryFileNotFound;
   if (status == kRegistrySuccess) status = OpenDatabase(path, writable);
   StoreContent content = StoreContent::kForeign;
@@ -96,6 +129,8 @@ LONG StoreConnection::Open(const std::string& path, bool create) {
     Close();
     return status;
   }
+  TheOpenFiles().Add(file_.Identity());
+  counted_ = true;
   writable_ = writable;
   return kRegistrySuccess;
 }
@@ -123,6 +158,8 @@ void StoreConnection::Close() {
   } else if (db_ != nullptr) {
     sqlite3_close_v2(db_);
   }
+  if (counted_) TheOpenFiles().Remove(file_.Identity());
+  counted_ = false;
   db_ = nullptr;
   writable_ = false;
   file_.Forget();

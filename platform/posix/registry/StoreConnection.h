@@ -55,6 +55,7 @@ class StoreConnection {
   sqlite3* db_ = nullptr;
   unsigned owner_ = 0;  // the fork count when db_ was opened
   bool writable_ = false;
+  bool counted_ = false;  // among the files open here
   StoreFile file_;
 };
 

@@ -60,7 +60,7 @@ std::string StorePath() {
 
 void SetStoreClock(StoreClock clock) { storeClock = clock; }
 
-LONG StoreFile::ReadyToConnect(const std::string& path, bool create, bool* writable) {
+LONG StoreFile::ReadyToConnect(const std::string& path, bool create, bool lookInside, bool* writable) {
   const std::string directory = DirectoryOf(path);
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
@@ -71,7 +71,7 @@ LONG StoreFile::ReadyToConnect(const std::string& path, bool create, bool* writa
   const bool exists = stat(path.c_str(), &info) == 0;
   *writable = MayCreateIn(directory) && (!exists || MayWrite(path));
   if (!exists && !*writable) return kRegistryAccessDenied;
-  if (exists && info.st_size > 0 && !BeginsLikeADatabase(path)) return kRegistryBadDatabase;
+  if (exists && lookInside && info.st_size > 0 && !BeginsLikeADatabase(path)) return kRegistryBadDatabase;
   return kRegistrySuccess;
 }
 

@@ -32,9 +32,10 @@ class StoreFile {
   static constexpr std::chrono::milliseconds kReadsRecheckFileAfter{20};
 
   // Before connecting to the file at `path`: without `create`, a missing file gives
-  // kRegistryFileNotFound; with it, the folder is made. A file that is no database is refused.
-  // `writable` tells whether this process may write the store.
-  static LONG ReadyToConnect(const std::string& path, bool create, bool* writable);
+  // kRegistryFileNotFound; with it, the folder is made. A file that is no database is refused;
+  // `lookInside` false spares a file that this process has a connection to already the look,
+  // which would drop the connection's locks. `writable` tells whether this process may write the store.
+  static LONG ReadyToConnect(const std::string& path, bool create, bool lookInside, bool* writable);
 
   // Takes the file now at `path` for the one connected to.
   LONG Remember(const std::string& path);
