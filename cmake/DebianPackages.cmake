@@ -60,8 +60,8 @@ ${K7Q_ABOUT}
 
 This package holds k7q, which calls the library from a terminal with one
 subcommand per family of functions: split a path, place a directory among
-others, find files, test for an entry, read and write settings, show the
-processor's facts, write a GUID and replace characters.")
+others, find files, test for an entry, read, write, list and delete settings,
+show the processor's facts, write a GUID and replace characters.")
 
 # The runtime package's control files: its maintainer scripts (the store's folder), its
 # ldconfig trigger, its shlibs and its symbols file, which let later packages depend on any

@@ -1,30 +1,19 @@
 // The enumerator's steps over the platform's directory listing.
 #include "framework/FileFinder.h"
 
-#include "platform/Properties.h"
-
 namespace k7q::framework {
 
 bool FileFinder::Start(const WCHAR* pattern) {
   Close();
   platform::SearchStart start;
   if (!platform::ResolveSearchPattern(pattern, start)) return false;
-  return StartIn(std::move(start.root), start.namePattern);
-}
-
-bool FileFinder::StartInSubdirectory(const FileFinder& parent) {
-  WideString root(parent.FilePath());
-  root.push_back(platform::kNativeSeparator);
-  return StartIn(std::move(root), K7Q_TEXT("*.*"));
-}
-
-bool FileFinder::StartIn(WideString root, WideView pattern) {
-  Close();
-  if (!platform::ListDirectory(root, pattern, listing_)) {
+  platform::DirectoryHandle directory;
+  if (!platform::OpenDirectory(start.root, directory) ||
+      !platform::ListDirectory(directory, start.root, start.namePattern, listing_) || listing_.entries.empty()) {
     Close();
     return false;
   }
-  root_ = std::move(root);
+  root_ = std::move(start.root);
   return true;
 }
 
@@ -53,7 +42,6 @@ void FileFinder::Close() {
   root_.clear();
   listing_.names.clear();
   listing_.entries.clear();
-  listing_.identified = false;
   next_ = 0;
   current_ = nullptr;
   path_.clear();
@@ -63,11 +51,6 @@ void FileFinder::Close() {
 bool FileFinder::IsDots() const {
   const WideView name = FileName();
   return !name.empty() && name.size() <= 2 && name[0] == '.' && name.back() == '.';
-}
-
-bool FileFinder::GetDirectoryIdentity(DirectoryIdentity& identity) const {
-  if (listing_.identified) identity = listing_.identity;
-  return listing_.identified;
 }
 
 bool FileFinder::MatchesMask(DWORD mask) const { return current_ != nullptr && (current_->attributes & mask) != 0; }

@@ -31,7 +31,55 @@ std::size_t Fill(const std::string& directory, std::size_t& serial) {
   return wav;
 }
 
+// Makes `file` empty below the open directory `at`.
+void MakeFileAt(int at, const char* file) {
+  const int made = openat(at, file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (made < 0) throw std::runtime_error(std::string("cannot make ") + file);
+  close(made);
+}
+
 }  // namespace
+
+std::string EnsureChain(const std::string& root, std::size_t levels) {
+  const std::string top = root + "/chain-" + std::to_string(levels);
+  const std::string marker = top + ".complete";
+  if (access(marker.c_str(), F_OK) == 0) return top;
+  std::fprintf(stderr, "making a chain of %zu levels ...\n", levels);
+  MakeDirectory(top);
+  // Down level by level relative to the one above: the whole path is too long to name at once.
+  int at = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (std::size_t level = 0; level < levels && at >= 0; ++level) {
+    if (mkdirat(at, "d", 0755) != 0) throw std::runtime_error("cannot make a level of " + top);
+    const int next = openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(at);
+    at = next;
+  }
+  if (at < 0) throw std::runtime_error("cannot open a level of " + top);
+  MakeFileAt(at, "bottom.wav");
+  close(at);
+  const int done = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (done >= 0) close(done);
+  return top;
+}
+
+std::string EnsureSmallTree(const std::string& root) {
+  const std::string top = root + "/small";
+  if (access(top.c_str(), F_OK) == 0) return top;
+  MakeDirectory(top);
+  char name[32];
+  for (std::size_t d = 0; d < 10; ++d) {
+    std::snprintf(name, sizeof name, "/dir-%zu", d);
+    const std::string directory = top + name;
+    MakeDirectory(directory);
+    const int at = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (std::size_t f = 0; f < 10; ++f) {
+      std::snprintf(name, sizeof name, f < 7 ? "take-%zu.wav" : "note-%zu.txt", f);
+      MakeFileAt(at, name);
+    }
+    close(at);
+  }
+  return top;
+}
 
 TreeShape EnsureTree(const std::string& root) {
   TreeShape shape{kTop + kTop * kSets + kTop * kSets * kClips, 0, 0};

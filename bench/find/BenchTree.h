@@ -16,4 +16,11 @@ struct TreeShape {
 // three of them ".wav" (300,300 files). Made once below `root`; later runs reuse it.
 TreeShape EnsureTree(const std::string& root);
 
+// A chain of `levels` nested directories named "d" with one ".wav" file at the bottom, made once
+// below `root` ("chain-LEVELS"); answers the chain's top.
+std::string EnsureChain(const std::string& root, std::size_t levels);
+
+// 100 files, 70 of them ".wav", in 10 directories below `root` ("small"); answers its top.
+std::string EnsureSmallTree(const std::string& root);
+
 }  // namespace k7q::bench

@@ -1,11 +1,14 @@
 // The UTF-8 conversions: decoding never yields a lone surrogate, exact decoding re-encodes to the
-// same bytes (so no overlong or out-of-range form gets through), and any UTF-16 survives the round
-// trip with only its lone surrogates replaced.
+// same bytes (so no overlong or out-of-range form gets through), and any UTF-16 without the byte
+// escapes of file names survives the round trip with only its lone surrogates replaced. File
+// names: any bytes come back as they were, and their text differs from the general decoding
+// only where that has U+FFFD.
 #include <K7QFramework/Utf8.h>
 
 #include <cstdint>
 #include <string_view>
 
+#include "platform/FileNameText.h"
 #include "support/FuzzCheck.h"
 
 using k7q::fuzz::Require;
@@ -40,9 +43,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (decoded.find(static_cast<WCHAR>(0xFFFD)) == k7q::WideString::npos)
     Require(encoded == bytes, "text decoded without a replacement re-encodes to the same bytes");
 
-  // The same bytes as UTF-16 code units, little-endian.
+  const k7q::WideString name = k7q::platform::FileNameToWide(bytes);
+  Require(k7q::platform::WideToFileName(name) == bytes, "a file name's bytes survive the round trip");
+  Require(name.size() == decoded.size(), "a file name decodes to as many units as text does");
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto unit = static_cast<char16_t>(name[i]);
+    if (unit != static_cast<char16_t>(decoded[i]))
+      Require(static_cast<char16_t>(decoded[i]) == 0xFFFD && unit >= 0xDC80 && unit <= 0xDCFF,
+              "a file name differs from text only by the bytes that are not UTF-8");
+  }
+
+  // The same bytes as UTF-16 code units, little-endian, the byte escapes left out.
   k7q::WideString units;
-  for (std::size_t i = 0; i + 1 < size; i += 2) units.push_back(static_cast<WCHAR>(data[i] | (data[i + 1] << 8)));
+  for (std::size_t i = 0; i + 1 < size; i += 2) {
+    const auto unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    if (unit < 0xDC80 || unit > 0xDCFF) units.push_back(static_cast<WCHAR>(unit));
+  }
   Require(k7q::Utf8ToWide(k7q::WideToUtf8(units)) == WithLoneSurrogatesReplaced(units),
           "UTF-16 survives the round trip, lone surrogates replaced");
   return 0;

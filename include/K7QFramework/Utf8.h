@@ -1,5 +1,9 @@
 // Conversion between UTF-8 and the UTF-16 code units of the wide character type.
-// Malformed input never fails: each bad sequence or lone surrogate becomes U+FFFD.
+// Malformed input never fails: each bad sequence or lone surrogate becomes U+FFFD, with one
+// exception on the way to UTF-8: a lone U+DC80 to U+DCFF becomes the byte 0x80 to 0xFF. That is
+// how Linux file names that are not UTF-8 come back from the library (a byte that begins no UTF-8
+// sequence as such a surrogate), so that every path it finds turns back into the bytes that
+// name the file.
 #pragma once
 
 #include <K7QFramework/PlatformTypes.h>
@@ -12,8 +16,12 @@ namespace k7q {
 using WideString = std::basic_string<WCHAR>;
 using WideView = std::basic_string_view<WCHAR>;
 
-// Appends the UTF-16 form of `utf8` to `wide`; lets a caller reuse one buffer for many names.
-inline void AppendUtf8ToWide(std::string_view utf8, WideString& wide) {
+namespace detail {
+
+// The one decoder: `invalid(byte)` gives the code unit for each byte that begins no valid
+// sequence, so that text and file names can differ in that alone.
+template <class InvalidByte>
+void DecodeUtf8(std::string_view utf8, WideString& wide, InvalidByte invalid) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
   std::size_t i = 0;
   while (i < utf8.size()) {
@@ -29,7 +37,7 @@ inline void AppendUtf8ToWide(std::string_view utf8, WideString& wide) {
     static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
     valid = valid && code >= kSmallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
     if (!valid) {
-      wide.push_back(static_cast<WCHAR>(0xFFFD));
+      wide.push_back(invalid(lead));
       ++i;
       continue;
     }
@@ -44,16 +52,10 @@ inline void AppendUtf8ToWide(std::string_view utf8, WideString& wide) {
   }
 }
 
-inline WideString Utf8ToWide(std::string_view utf8) {
-  WideString wide;
-  wide.reserve(utf8.size());
-  AppendUtf8ToWide(utf8, wide);
-  return wide;
-}
-
-inline std::string WideToUtf8(WideView wide) {
-  std::string utf8;
-  utf8.reserve(wide.size());
+// The one encoder: `lone(unit)` gives the byte for a surrogate without a partner, or -1 for
+// U+FFFD in its place.
+template <class LoneSurrogate>
+void EncodeUtf8(WideView wide, std::string& utf8, LoneSurrogate lone) {
   for (std::size_t i = 0; i < wide.size(); ++i) {
     char32_t code = static_cast<char16_t>(wide[i]);
     if (code >= 0xD800 && code <= 0xDBFF && i + 1 < wide.size()) {
@@ -63,7 +65,14 @@ inline std::string WideToUtf8(WideView wide) {
         ++i;
       }
     }
-    if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
+    if (code >= 0xD800 && code <= 0xDFFF) {
+      const int raw = lone(static_cast<char16_t>(code));
+      if (raw >= 0) {
+        utf8.push_back(static_cast<char>(raw));
+        continue;
+      }
+      code = 0xFFFD;
+    }
     if (code < 0x80) {
       utf8.push_back(static_cast<char>(code));
     } else if (code < 0x800) {
@@ -80,6 +89,26 @@ inline std::string WideToUtf8(WideView wide) {
       utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
   }
+}
+
+}  // namespace detail
+
+// Appends the UTF-16 form of `utf8` to `wide`; lets a caller reuse one buffer for many names.
+inline void AppendUtf8ToWide(std::string_view utf8, WideString& wide) {
+  detail::DecodeUtf8(utf8, wide, [](unsigned char) { return static_cast<WCHAR>(0xFFFD); });
+}
+
+inline WideString Utf8ToWide(std::string_view utf8) {
+  WideString wide;
+  wide.reserve(utf8.size());
+  AppendUtf8ToWide(utf8, wide);
+  return wide;
+}
+
+inline std::string WideToUtf8(WideView wide) {
+  std::string utf8;
+  utf8.reserve(wide.size());
+  detail::EncodeUtf8(wide, utf8, [](char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF ? unit - 0xDC00 : -1; });
   return utf8;
 }
 

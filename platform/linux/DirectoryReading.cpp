@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/FileNameText.h"
 #include "platform/Wildcard.h"
 
 namespace k7q::platform {
@@ -76,7 +77,7 @@ PatternParts SplitPattern(const WCHAR* pattern) {
   PatternParts parts;
   parts.name = whole.substr(nameStart);
   if (nameStart == 0) return parts;
-  parts.directory = WideToUtf8(whole.substr(0, nameStart));
+  parts.directory = WideToFileName(whole.substr(0, nameStart));
   for (char& c : parts.directory)
     if (c == '\\') c = '/';
   return parts;
@@ -167,7 +168,7 @@ bool ReadDirectory(int directory, WideView pattern, WideString& names, const Ent
       const char* entryName = records + at + kRawNameOffset;
       at += entry->d_reclen;
       const std::size_t offset = names.size();
-      AppendUtf8ToWide(entryName, names);
+      AppendFileNameToWide(entryName, names);
       const std::size_t length = names.size() - offset;
       if (!everyName && !WildcardMatches(pattern, WideView(names).substr(offset))) {
         names.resize(offset);
@@ -176,9 +177,6 @@ bool ReadDirectory(int directory, WideView pattern, WideString& names, const Ent
       visiting = visit(offset, length, AttributesOf(directory, entry->d_type, entryName));
     }
   }
-  const int failure = errno;
-  close(directory);
-  errno = failure;
   return ok;
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/DirectoryReading.h"
+#include "platform/FileNameText.h"
 #include "platform/FirstMatch.h"
 #include "platform/Wildcard.h"
 
@@ -22,7 +23,7 @@ bool AnyEntryMatches(const WCHAR* path) {
   if (directory < 0) return false;
   if (!HasWildcards(parts.name)) {
     struct stat status;
-    const bool found = fstatat(directory, WideToUtf8(parts.name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool found = fstatat(directory, WideToFileName(parts.name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     const int failure = errno;
     close(directory);
     errno = failure;
@@ -34,7 +35,9 @@ bool AnyEntryMatches(const WCHAR* path) {
     found = true;
     return false;
   });
-  if (read && !found) errno = ENOENT;
+  const int failure = read && !found ? ENOENT : errno;
+  close(directory);
+  errno = failure;
   return found;
 }
 

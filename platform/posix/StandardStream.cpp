@@ -7,8 +7,16 @@
 
 namespace k7q::platform {
 
+namespace {
+
+int DescriptorOf(StandardStream stream) { return stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO; }
+
+}  // namespace
+
+bool IsTerminal(StandardStream stream) { return isatty(DescriptorOf(stream)) == 1; }
+
 WriteResult WriteStandardStream(StandardStream stream, std::string_view text) {
-  const int descriptor = stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
+  const int descriptor = DescriptorOf(stream);
   while (!text.empty()) {
     const ssize_t written = write(descriptor, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;

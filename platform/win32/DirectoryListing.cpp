@@ -1,4 +1,5 @@
-// Listing a directory on Windows, on the system's directory search.
+// Directories on Windows: opened by full path for their identity, listed by the system's
+// directory search.
 #include <windows.h>
 
 #include "platform/DirectoryListing.h"
@@ -6,22 +7,24 @@
 namespace k7q::platform {
 namespace {
 
-// Opening the directory follows a link to its target, whose volume and file index name it.
-bool IdentifyDirectory(const WideString& path, DirectoryIdentity& identity) {
-  const HANDLE directory = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (directory == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION information;
-  const bool known = GetFileInformationByHandle(directory, &information) != 0;
-  CloseHandle(directory);
-  if (known) {
-    identity.volume = information.dwVolumeSerialNumber;
-    identity.index = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
-  }
-  return known;
+// Opening a directory follows a link to its target, whose volume and file index name it.
+bool OpenByPath(WideView path, DirectoryHandle& directory) {
+  const HANDLE opened = CreateFileW(WideString(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return false;
+  directory.Adopt(reinterpret_cast<std::intptr_t>(opened));
+  return true;
 }
 
 }  // namespace
+
+void DirectoryHandle::Close() {
+  if (value_ == kClosed) return;
+  const DWORD failure = GetLastError();
+  CloseHandle(reinterpret_cast<HANDLE>(value_));
+  SetLastError(failure);
+  value_ = kClosed;
+}
 
 bool ResolveSearchPattern(const WCHAR* pattern, SearchStart& start) {
   if (pattern == nullptr) return false;
@@ -39,18 +42,39 @@ bool ResolveSearchPattern(const WCHAR* pattern, SearchStart& start) {
   return true;
 }
 
-bool ListDirectory(const WideString& root, WideView namePattern, DirectoryListing& listing) {
-  const WideString searched = root + WideString(namePattern);
+bool OpenDirectory(WideView path, DirectoryHandle& directory) { return OpenByPath(path, directory); }
+
+bool OpenSubdirectory(const DirectoryHandle&, WideView, WideView path, DirectoryHandle& child) {
+  return OpenByPath(path, child);
+}
+
+bool OpenAncestor(const DirectoryHandle&, std::size_t, WideView path, DirectoryHandle& ancestor) {
+  return OpenByPath(path, ancestor);
+}
+
+bool IdentifyDirectory(const DirectoryHandle& directory, DirectoryIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(directory.Value()), &information)) return false;
+  identity.volume = information.dwVolumeSerialNumber;
+  identity.index = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  return true;
+}
+
+// Windows gives a process millions of handles, and its paths end long before that many levels.
+std::size_t DirectoryHandleBudget() { return 1 << 16; }
+
+bool ListDirectory(const DirectoryHandle&, WideView path, WideView namePattern, DirectoryListing& listing) {
+  const WideString searched = WideString(path) + WideString(namePattern);
   WIN32_FIND_DATAW found;
   const HANDLE search = ::FindFirstFileW(searched.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
+  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
   do {
     const WideView name(found.cFileName);
-    listing.entries.push_back({listing.names.size(), name.size(), found.dwFileAttributes});
+    listing.entries.push_back({static_cast<std::uint32_t>(listing.names.size()), static_cast<std::uint32_t>(name.size()),
+                               found.dwFileAttributes});
     listing.names.append(name);
   } while (::FindNextFileW(search, &found));
   FindClose(search);
-  listing.identified = IdentifyDirectory(root, listing.identity);
   return true;
 }
 

@@ -34,6 +34,19 @@ LONG RegistrySetValue(RegistryKey key, const WCHAR* valueName, DWORD type, const
   return RegSetValueExW(Handle(key), valueName, 0, type, data, size);
 }
 
+LONG RegistryDeleteValue(RegistryKey key, const WCHAR* valueName) { return RegDeleteValueW(Handle(key), valueName); }
+
+LONG RegistryEnumKey(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLength) {
+  // Checked here because the system writes through a null name rather than refusing it.
+  if (name == nullptr || nameLength == nullptr) return ERROR_INVALID_PARAMETER;
+  return RegEnumKeyExW(Handle(key), index, name, nameLength, nullptr, nullptr, nullptr, nullptr);
+}
+
+LONG RegistryEnumValue(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type, unsigned char* data,
+                       DWORD* size) {
+  return RegEnumValueW(Handle(key), index, name, nameLength, nullptr, type, data, size);
+}
+
 LONG RegistryCloseKey(RegistryKey key) { return RegCloseKey(Handle(key)); }
 
 }  // namespace k7q::platform

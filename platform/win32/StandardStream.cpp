@@ -51,12 +51,22 @@ WriteResult WriteFileWhole(HANDLE file, std::string_view bytes) {
   return WriteResult::kWritten;
 }
 
+HANDLE HandleOf(StandardStream stream) {
+  return GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
 }  // namespace
 
+bool IsTerminal(StandardStream stream) { return IsConsole(HandleOf(stream)); }
+
 WriteResult WriteStandardStream(StandardStream stream, std::string_view text) {
-  const HANDLE handle = GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  DWORD mode = 0;
-  if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+  const HANDLE handle = HandleOf(stream);
+  if (IsConsole(handle)) {
     const WideString wide = Utf8ToWide(text);
     return WriteConsoleWhole(handle, WithWindowsLineEnds(WideView(wide))) ? WriteResult::kWritten : WriteResult::kFailed;
   }

@@ -26,4 +26,11 @@ TEST(Utf8, MalformedInputBecomesReplacementCharacters) {
   EXPECT_EQ(k7q::WideToUtf8(k7q::WideView(loneSurrogate, 2)), "\xef\xbf\xbdx");
 }
 
+// A file name's byte that is not UTF-8 comes back from the library as a lone U+DC80 to U+DCFF:
+// on the way to UTF-8 it is that byte again; any other lone low surrogate is U+FFFD.
+TEST(Utf8, ByteEscapesBecomeTheirBytes) {
+  const WCHAR escapes[] = {static_cast<WCHAR>(0xDCFF), 'a', static_cast<WCHAR>(0xDC80), static_cast<WCHAR>(0xDC7F)};
+  EXPECT_EQ(k7q::WideToUtf8(k7q::WideView(escapes, 4)), "\xff" "a\x80\xef\xbf\xbd");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,18 +145,41 @@ TEST_F(FindAllFile, ListFormFoldsCaseOnlyWhereNamesIgnoreIt) {
   EXPECT_EQ(files.size(), 2u);
 }
 
-// A tree whose links lead back to ancestors, several per level, made by the test run (see
-// tests/support/make-link-tree): every file is found once, and the search ends.
+// A tree whose links lead back to ancestors, several per level, and across to a sibling's
+// branch, made by the test run (see tests/support/make-link-tree): every file is found once,
+// under a path that names it, and the search ends.
 TEST(FindAllFileLinks, LinksBackToAnAncestorAreNotEnteredAgain) {
   const char* given = std::getenv("K7Q_LINK_TREE");
   ASSERT_NE(given, nullptr) << "the test run makes the tree and names it in K7Q_LINK_TREE";
-  const CString root = Wide(given);
-  std::vector<CString> files;
-  K7QFindAllFile(root, CString(K7Q_TEXT(".wav")), files);
   const std::string native(1, static_cast<char>(k7q::platform::kNativeSeparator));
-  const std::string base = given + native;
-  EXPECT_EQ(Sorted(files), Sorted({Wide(base + "top.wav"), Wide(base + "a" + native + "one.wav"),
-                                   Wide(base + "a" + native + "b" + native + "two.wav")}));
+  std::vector<CString> files;
+  K7QFindAllFile(Wide(given + native + "loops"), CString(K7Q_TEXT(".wav")), files);
+  std::multiset<std::string> names;
+  for (const CString& file : files) {
+    const std::string path = Narrow(file);
+    names.insert(path.substr(path.find_last_of("\\/") + 1));
+    EXPECT_EQ(K7QCanOpenFile(file), 1) << path;
+  }
+  EXPECT_EQ(names, (std::multiset<std::string>{"top.wav", "one.wav", "two.wav", "three.wav"}));
+  EXPECT_NE(std::find(files.begin(), files.end(), Wide(given + native + "loops" + native + "top.wav")), files.end());
+}
+
+// A directory that a later entry of the list reaches again, through a link, is not entered
+// twice.
+TEST(FindAllFileLinks, ListFormEntersADirectoryOnceOverAllEntries) {
+  const char* given = std::getenv("K7Q_LINK_TREE");
+  ASSERT_NE(given, nullptr);
+  const std::string native(1, static_cast<char>(k7q::platform::kNativeSeparator));
+  const std::string loops = given + native + "loops";
+  std::vector<CString> files;
+  // "c" holds a link to "a", which holds one back up to the top: everything comes once, below c.
+  EXPECT_EQ(K7QFindAllFile(std::vector<CString>{Wide(loops + native + "c"), Wide(loops + native + "a")},
+                           CString(K7Q_TEXT(".wav")), files),
+            4);
+  // The listed directory as normalised: lower-cased where names ignore case.
+  CString below = Wide(loops + native + "c" + native);
+  if (k7q::platform::kFileNamesIgnoreCase) below.MakeLower();
+  for (const CString& file : files) EXPECT_TRUE(file.View().starts_with(below.View())) << Narrow(file);
 }
 
 // Deeper than a path the system takes in one call on Linux; where paths have a short limit,

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/Registry.h"
 #include "support/WideText.h"
@@ -189,6 +190,207 @@ TEST(RegistryValues, EachValueCallNeedsItsRight) {
                                     &size),
             reg::kRegistryAccessDenied);
   EXPECT_EQ(NumberOf(readOnly.Handle(), K7Q_TEXT("n")), 1u);
+}
+
+// Enumeration and deletion.
+
+using Names = std::vector<std::string>;
+
+// Every name of a key, as RegistryEnumKey or RegistryEnumValue lists them.
+Names KeyNames(reg::RegistryKey key) {
+  Names names;
+  WCHAR name[257];
+  DWORD length = 257;
+  for (DWORD index = 0; reg::RegistryEnumKey(key, index, name, &length) == reg::kRegistrySuccess; ++index, length = 257)
+    names.push_back(Narrow(name));
+  return names;
+}
+
+Names ValueNames(reg::RegistryKey key) {
+  Names names;
+  std::vector<WCHAR> name(16384);
+  DWORD length = 16384;
+  for (DWORD index = 0;
+       reg::RegistryEnumValue(key, index, name.data(), &length, nullptr, nullptr, nullptr) == reg::kRegistrySuccess;
+       ++index, length = 16384)
+    names.push_back(Narrow(name.data()));
+  return names;
+}
+
+TEST(RegistryEnumeration, ListsNamesInTheRegistrysOrderWithTheirFirstSpelling) {
+  // The registry's order compares lower-cased code units: "_" (0x5F) before "A" (0x61 as "a"),
+  // and units above 0xFF, whose bytes come low byte first, by their value.
+  const Names listed = {"[", "_", "A", "a2", "ab", "b", "B1", "Z", "\u00C9", "\u00FF", "\u0101", "\u0100x", "\u3042"};
+  const Names created = {"b", "\u3042", "_", "\u0100x", "A", "Z", "a2", "\u00FF", "B1", "[", "\u0101", "ab", "\u00C9"};
+  const Key key(kBase + "\\Order", reg::kKeyReadWrite);
+  ASSERT_EQ(key.Status(), reg::kRegistrySuccess);
+  for (const std::string& name : created) {
+    ASSERT_EQ(SetNumber(key.Handle(), Wide(name), 1), reg::kRegistrySuccess) << name;
+    ASSERT_EQ(Key(kBase + "\\Order\\" + name, reg::kKeyReadWrite).Status(), reg::kRegistrySuccess) << name;
+  }
+  // Written again in another case: the first spelling stays.
+  ASSERT_EQ(SetNumber(key.Handle(), K7Q_TEXT("a"), 2), reg::kRegistrySuccess);
+  ASSERT_EQ(Key(kBase + "\\Order\\AB", reg::kKeyReadWrite).Status(), reg::kRegistrySuccess);
+  EXPECT_EQ(KeyNames(key.Handle()), listed);
+
+  // The default value, whose name is empty, comes first.
+  ASSERT_EQ(SetNumber(key.Handle(), nullptr, 3), reg::kRegistrySuccess);
+  Names withDefault = {""};
+  withDefault.insert(withDefault.end(), listed.begin(), listed.end());
+  EXPECT_EQ(ValueNames(key.Handle()), withDefault);
+}
+
+TEST(RegistryEnumeration, HandsOverNamesAndDataAsTheQueryDoes) {
+  const Key key(kBase + "\\Handing", reg::kKeyReadWrite);
+  ASSERT_EQ(key.Status(), reg::kRegistrySuccess);
+  ASSERT_EQ(SetNumber(key.Handle(), K7Q_TEXT("abc"), 7), reg::kRegistrySuccess);
+  ASSERT_EQ(Key(kBase + "\\Handing\\abc", reg::kKeyReadWrite).Status(), reg::kRegistrySuccess);
+
+  WCHAR name[8] = {};
+  unsigned char data[8] = {};
+  DWORD length = 3, type = 0, size = sizeof data;
+  // A name buffer without room for the terminator: the length stays, the type and size are told.
+  EXPECT_EQ(reg::RegistryEnumValue(key.Handle(), 0, name, &length, &type, data, &size), reg::kRegistryMoreData);
+  EXPECT_EQ(length, 3u);
+  EXPECT_EQ(type, reg::kRegistryNumber);
+  EXPECT_EQ(size, 4u);
+  EXPECT_EQ(data[0], 0);
+  length = 3;
+  EXPECT_EQ(reg::RegistryEnumKey(key.Handle(), 0, name, &length), reg::kRegistryMoreData);
+  EXPECT_EQ(length, 3u);
+
+  // The name fits and the data does not: the name is handed over.
+  length = 4;
+  size = 2;
+  EXPECT_EQ(reg::RegistryEnumValue(key.Handle(), 0, name, &length, &type, data, &size), reg::kRegistryMoreData);
+  EXPECT_EQ(Narrow(name), "abc");
+  EXPECT_EQ(length, 3u);
+  EXPECT_EQ(size, 4u);
+  EXPECT_EQ(data[0], 0);
+
+  // No data buffer asks for the size; a buffer without a size is refused.
+  length = 4;
+  size = 0;
+  EXPECT_EQ(reg::RegistryEnumValue(key.Handle(), 0, name, &length, nullptr, nullptr, &size), reg::kRegistrySuccess);
+  EXPECT_EQ(size, 4u);
+  length = 4;
+  EXPECT_EQ(reg::RegistryEnumValue(key.Handle(), 0, name, &length, nullptr, data, nullptr),
+            reg::kRegistryInvalidParameter);
+  EXPECT_EQ(reg::RegistryEnumValue(key.Handle(), 0, name, nullptr, nullptr, nullptr, nullptr),
+            reg::kRegistryInvalidParameter);
+  EXPECT_EQ(reg::RegistryEnumValue(key.Handle(), 0, nullptr, &length, nullptr, nullptr, nullptr),
+            reg::kRegistryInvalidParameter);
+
+  EXPECT_EQ(reg::RegistryEnumKey(key.Handle(), 0, name, nullptr), reg::kRegistryInvalidParameter);
+  EXPECT_EQ(reg::RegistryEnumKey(key.Handle(), 0, nullptr, &length), reg::kRegistryInvalidParameter);
+
+  length = 8;
+  EXPECT_EQ(reg::RegistryEnumValue(key.Handle(), 1, name, &length, nullptr, nullptr, nullptr), reg::kRegistryNoMoreItems);
+  EXPECT_EQ(reg::RegistryEnumKey(key.Handle(), 1, name, &length), reg::kRegistryNoMoreItems);
+}
+
+TEST(RegistryEnumeration, ListsEveryTypeAndTheLongestNames) {
+  const Key key(kBase + "\\Types", reg::kKeyReadWrite);
+  ASSERT_EQ(key.Status(), reg::kRegistrySuccess);
+  const std::string longestValue(16383, 'v');
+  const std::string longestKey(255, 'k');
+  const struct {
+    std::string name;
+    DWORD type;
+    std::vector<unsigned char> data;
+  } stored[] = {
+      {"binary", reg::kRegistryBinary, {0x00, 0xFF, 0x10}},
+      {"empty", reg::kRegistryBinary, {}},
+      {"expand", reg::kRegistryExpandableText, {'%', 0, 'P', 0, '%', 0, 0, 0}},
+      {"multi", 7, {'a', 0, 0, 0, 0, 0}},
+      {"number", reg::kRegistryNumber, {1, 2, 3, 4}},
+      {"qword", 11, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"text", reg::kRegistryText, {'h', 0, 'i', 0, 0, 0}},
+      {longestValue, reg::kRegistryText, {0, 0}},
+  };
+  for (const auto& value : stored)
+    ASSERT_EQ(reg::RegistrySetValue(key.Handle(), Wide(value.name), value.type, value.data.data(),
+                                    static_cast<DWORD>(value.data.size())),
+              reg::kRegistrySuccess)
+        << value.name.substr(0, 20);
+  ASSERT_EQ(Key(kBase + "\\Types\\" + longestKey, reg::kKeyReadWrite).Status(), reg::kRegistrySuccess);
+
+  std::vector<WCHAR> name(16384);
+  for (DWORD index = 0; index < std::size(stored); ++index) {
+    unsigned char data[16];
+    DWORD length = 16384, type = 0, size = sizeof data;
+    ASSERT_EQ(reg::RegistryEnumValue(key.Handle(), index, name.data(), &length, &type, data, &size),
+              reg::kRegistrySuccess);
+    const auto& value = stored[index];
+    EXPECT_EQ(Narrow(name.data()), value.name);
+    EXPECT_EQ(length, value.name.size());
+    EXPECT_EQ(type, value.type) << value.name.substr(0, 20);
+    EXPECT_EQ(std::vector<unsigned char>(data, data + size), value.data) << value.name.substr(0, 20);
+  }
+  DWORD length = 16383;
+  EXPECT_EQ(reg::RegistryEnumValue(key.Handle(), std::size(stored) - 1, name.data(), &length, nullptr, nullptr, nullptr),
+            reg::kRegistryMoreData);
+  EXPECT_EQ(KeyNames(key.Handle()), Names{longestKey});
+}
+
+TEST(RegistryEnumeration, EachCallNeedsItsRight) {
+  const Key key(kBase + "\\ListRights", reg::kKeyReadWrite);
+  ASSERT_EQ(key.Status(), reg::kRegistrySuccess);
+  ASSERT_EQ(SetNumber(key.Handle(), K7Q_TEXT("n"), 1), reg::kRegistrySuccess);
+  ASSERT_EQ(Key(kBase + "\\ListRights\\sub", reg::kKeyReadWrite).Status(), reg::kRegistrySuccess);
+  const Key setOnly(kBase + "\\ListRights", reg::kKeySetValue, false);
+  const Key queryOnly(kBase + "\\ListRights", reg::kKeyQueryValue, false);
+  const Key enumerateOnly(kBase + "\\ListRights", reg::kKeyEnumerateSubKeys, false);
+  const Key readOnly(kBase + "\\ListRights", reg::kKeyRead, false);
+  WCHAR name[8];
+  const auto enumValue = [&](const Key& held) {
+    DWORD length = 8;
+    return reg::RegistryEnumValue(held.Handle(), 0, name, &length, nullptr, nullptr, nullptr);
+  };
+  const auto enumKey = [&](const Key& held) {
+    DWORD length = 8;
+    return reg::RegistryEnumKey(held.Handle(), 0, name, &length);
+  };
+  EXPECT_EQ(enumValue(setOnly), reg::kRegistryAccessDenied);
+  EXPECT_EQ(enumKey(setOnly), reg::kRegistryAccessDenied);
+  EXPECT_EQ(enumValue(queryOnly), reg::kRegistrySuccess);
+  EXPECT_EQ(enumKey(queryOnly), reg::kRegistryAccessDenied);
+  EXPECT_EQ(enumValue(enumerateOnly), reg::kRegistryAccessDenied);
+  EXPECT_EQ(enumKey(enumerateOnly), reg::kRegistrySuccess);
+  EXPECT_EQ(reg::RegistryDeleteValue(readOnly.Handle(), K7Q_TEXT("n")), reg::kRegistryAccessDenied);
+  EXPECT_EQ(reg::RegistryDeleteValue(setOnly.Handle(), K7Q_TEXT("n")), reg::kRegistrySuccess);
+
+  reg::RegistryKey closed{};
+  ASSERT_EQ(reg::RegistryOpenKey(reg::kLocalMachine, Wide(kBase).GetString(), reg::kKeyReadWrite, &closed),
+            reg::kRegistrySuccess);
+  ASSERT_EQ(reg::RegistryCloseKey(closed), reg::kRegistrySuccess);
+  DWORD length = 8;
+  EXPECT_EQ(reg::RegistryEnumKey(closed, 0, name, &length), reg::kRegistryInvalidHandle);
+  EXPECT_EQ(reg::RegistryDeleteValue(closed, K7Q_TEXT("n")), reg::kRegistryInvalidHandle);
+}
+
+TEST(RegistryDelete, DeletesOneValueByItsNameInAnyCase) {
+  const Key key(kBase + "\\Delete", reg::kKeyReadWrite);
+  ASSERT_EQ(key.Status(), reg::kRegistrySuccess);
+  for (const WCHAR* name : {K7Q_TEXT("Kept"), K7Q_TEXT("Gone"), K7Q_TEXT("")})
+    ASSERT_EQ(SetNumber(key.Handle(), name, 1), reg::kRegistrySuccess);
+  EXPECT_EQ(NumberOf(key.Handle(), K7Q_TEXT("gone")), 1u);  // read once, so that a kept copy would show
+
+  EXPECT_EQ(reg::RegistryDeleteValue(key.Handle(), K7Q_TEXT("GONE")), reg::kRegistrySuccess);
+  DWORD size = 0;
+  EXPECT_EQ(reg::RegistryQueryValue(key.Handle(), K7Q_TEXT("Gone"), nullptr, nullptr, &size), reg::kRegistryFileNotFound);
+  EXPECT_EQ(reg::RegistryDeleteValue(key.Handle(), K7Q_TEXT("Gone")), reg::kRegistryFileNotFound);
+  EXPECT_EQ(ValueNames(key.Handle()), (Names{"", "Kept"}));
+
+  // The null name is the default value's.
+  EXPECT_EQ(reg::RegistryDeleteValue(key.Handle(), nullptr), reg::kRegistrySuccess);
+  EXPECT_EQ(reg::RegistryDeleteValue(key.Handle(), K7Q_TEXT("")), reg::kRegistryFileNotFound);
+  EXPECT_EQ(reg::RegistryDeleteValue(key.Handle(), Wide(std::string(16384, 'v'))), reg::kRegistryFileNotFound);
+  EXPECT_EQ(ValueNames(key.Handle()), Names{"Kept"});
+
+  // Written again, a deleted name takes its new spelling.
+  ASSERT_EQ(SetNumber(key.Handle(), K7Q_TEXT("gONE"), 2), reg::kRegistrySuccess);
+  EXPECT_EQ(ValueNames(key.Handle()), (Names{"gONE", "Kept"}));
 }
 
 }  // namespace

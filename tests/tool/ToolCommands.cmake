@@ -66,3 +66,14 @@ k7q_test_runs_on_target(k7q_reg)
 # Runs after the settings tests, which begin on a registry that has no vendor key yet.
 set_tests_properties(k7q_reg PROPERTIES DEPENDS settings_tests)
 set_tests_properties(k7q_reg PROPERTIES ENVIRONMENT K7QCOMMON_REGISTRY=${CMAKE_CURRENT_BINARY_DIR}/k7q-reg/registry.db)
+
+# reg list and delete on values of every type and names a line cannot hold as they are, which a
+# program of the test's stores through the registry service.
+add_executable(k7q_reg_list_fixture ${CMAKE_CURRENT_LIST_DIR}/RegListFixture.cpp)
+target_link_libraries(k7q_reg_list_fixture PRIVATE k7q_platform k7q_build_settings)
+add_test(NAME k7q_reg_list COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMULATOR=${k7q_runner}
+                                   -DFIXTURE=$<TARGET_FILE:k7q_reg_list_fixture>
+                                   -P ${CMAKE_CURRENT_LIST_DIR}/K7qRegList.cmake)
+k7q_test_runs_on_target(k7q_reg_list)
+set_tests_properties(k7q_reg_list PROPERTIES DEPENDS settings_tests
+                     ENVIRONMENT K7QCOMMON_REGISTRY=${CMAKE_CURRENT_BINARY_DIR}/k7q-reg-list/registry.db)

@@ -24,7 +24,7 @@ std::span<const Command> Commands() {
        Find},
       {"guid", "[DATA1 DATA2 DATA3 B0 B1 B2 B3 B4 B5 B6 B7]  (decimal, or hexadecimal after 0x)",
        "show the text form of a GUID given as its fields, or of a new random one", kJsonOption, Guid},
-      {"reg", "ACTION ...", "read or write a machine-wide setting below the vendor key", kNoOptions, nullptr,
+      {"reg", "ACTION ...", "read, write, delete or list the machine-wide settings below the vendor key", kNoOptions, nullptr,
        RegActions()},
       {"relation", "DIRECTORY [LISTED...]",
        "print 1, -1 or 0: does DIRECTORY contain, lie inside, or stand apart from the listed ones", kJsonOption,

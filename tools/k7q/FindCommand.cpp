@@ -1,12 +1,18 @@
-// k7q find EXTENSION DIRECTORY...: every file with the extension below the directories.
+// k7q find EXTENSION DIRECTORY...: every file with the extension below the directories, each
+// printed as soon as its place in the order is settled.
 #include <chrono>
 #include <cstdio>
+#include <string>
 
+#include "paths/FileCollector.h"
+#include "platform/StandardStream.h"
 #include "Command.h"
 #include "Text.h"
 
 namespace k7q::tool {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // The search passes over a directory it cannot read; the user hears of it here. Every readable
 // directory has an entry that matches "*" (its "." at least).
@@ -18,6 +24,73 @@ bool CanReadDirectory(const std::string& directory) {
   StandardError().Line("k7q find: cannot read directory '" + directory + "': " + ErrorText(error));
   return false;
 }
+
+// Prints the paths as the search hands them over, and, where standard error is a terminal,
+// keeps one line of progress there, cleared at the end.
+class FoundPrinter final : public paths::FileSink {
+ public:
+  explicit FoundPrinter(char end)
+      : end_(end), progress_(platform::IsTerminal(platform::StandardStream::kError)), started_(Clock::now()) {}
+
+  void Found(CString&& path) override {
+    ++files_;
+    entry_ = ToText(path);
+    entry_.push_back(end_);
+    StandardOutput().Write(entry_);
+    Tick();
+  }
+  void Entered(const platform::DirectoryIdentity&) override {
+    ++directories_;
+    Tick();
+  }
+
+  void Finish() {
+    ShowProgress(false);
+    StandardOutput().Flush();
+  }
+  std::size_t files() const { return files_; }
+  double Milliseconds() const { return std::chrono::duration<double, std::milli>(Clock::now() - started_).count(); }
+
+ private:
+  static constexpr auto kInterval = std::chrono::milliseconds(100);
+
+  // Now and then: what is printed goes out, and the progress line is brought up to date.
+  void Tick() {
+    if (++events_ % 64 != 0) return;
+    const Clock::time_point now = Clock::now();
+    if (now - shown_ < kInterval) return;
+    shown_ = now;
+    ShowProgress(false);
+    StandardOutput().Flush();
+    ShowProgress(true);
+  }
+
+  void ShowProgress(bool shown) {
+    if (!progress_) return;
+    std::string line = "\r";
+    if (shown) {
+      char text[128];
+      std::snprintf(text, sizeof text, "%zu directories searched, %zu files found, %.1f s", directories_, files_,
+                    Milliseconds() / 1000);
+      line += text;
+    }
+    // Spaces over what the last line left, then back to the line's start.
+    const std::size_t length = line.size() - 1;
+    if (length < lineLength_) line.append(lineLength_ - length, ' ').push_back('\r');
+    lineLength_ = length;
+    StandardError().Write(line);
+  }
+
+  const char end_;
+  const bool progress_;
+  const Clock::time_point started_;
+  Clock::time_point shown_ = started_;
+  std::size_t files_ = 0;
+  std::size_t directories_ = 0;
+  std::size_t events_ = 0;
+  std::size_t lineLength_ = 0;
+  std::string entry_;
+};
 
 }  // namespace
 
@@ -33,29 +106,18 @@ int Find(const Invocation& call) {
   bool allRead = true;
   for (auto it = operands.begin() + 1; it != operands.end(); ++it) allRead = CanReadDirectory(*it) && allRead;
 
+  // The search of K7QFindAllFile's two forms, its paths taken as they come. Paths may hold
+  // newlines on Linux; NUL is the one character none holds.
   const CString extension = ToCString(operands[0]);
-  std::vector<CString> files;
-  const auto started = std::chrono::steady_clock::now();
-  if (operands.size() == 2) {
-    K7QFindAllFile(ToCString(operands[1]), extension, files);
-  } else {
-    std::vector<CString> directories;
-    for (auto it = operands.begin() + 1; it != operands.end(); ++it) directories.push_back(ToCString(*it));
-    K7QFindAllFile(directories, extension, files);
-  }
-  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
-
-  // Paths may hold newlines on Linux; NUL is the one character none holds.
-  const char end = call.Has(kNullOption) ? '\0' : '\n';
-  std::string entry;
-  for (const CString& file : files) {
-    entry = ToUtf8(file);
-    entry.push_back(end);
-    StandardOutput().Write(entry);
-  }
-  StandardOutput().Flush();
+  std::vector<CString> directories;
+  for (auto it = operands.begin() + 1; it != operands.end(); ++it) directories.push_back(ToCString(*it));
+  FoundPrinter printer(call.Has(kNullOption) ? '\0' : '\n');
+  paths::CollectFiles(
+      directories.size() == 1 ? std::vector<CString>{paths::SearchPattern(directories[0])} : paths::ListSearchPatterns(directories),
+      extension, printer);
+  printer.Finish();
   char summary[64];
-  std::snprintf(summary, sizeof summary, "%zu files in %.1f ms", files.size(), took.count());
+  std::snprintf(summary, sizeof summary, "%zu files in %.1f ms", printer.files(), printer.Milliseconds());
   StandardError().Line(summary);
   return allRead ? kSuccess : kFailure;
 }

@@ -69,7 +69,7 @@ int Guid(const Invocation& call) {
   }
   CString text;
   K7QGuidToString(guid, text);
-  StandardOutput().Line(call.Has(kJsonOption) ? JsonObject().Text("guid", text).Finished() : ToUtf8(text));
+  StandardOutput().Line(call.Has(kJsonOption) ? JsonObject().Text("guid", text).Finished() : ToText(text));
   return kSuccess;
 }
 

@@ -17,6 +17,7 @@ class JsonObject {
   JsonObject& Number(std::string_view key, long long value);
   JsonObject& Boolean(std::string_view key, bool value);
   JsonObject& Object(std::string_view key, const JsonObject& value);
+  JsonObject& Objects(std::string_view key, const std::vector<JsonObject>& values);
 
   // The object's text, without a line end.
   std::string Finished() const { return text_ + "}"; }

@@ -8,8 +8,26 @@
 
 #include "Command.h"
 #include "Text.h"
+#include "platform/VendorKey.h"
 
 namespace k7q::tool {
+
+// The key the levels name below HKEY_LOCAL_MACHINE, as the settings functions build it.
+inline CString SettingsKey(const std::vector<CString>& levels) {
+  CString path(platform::kVendorKeyPath);
+  for (const CString& level : levels) {
+    path += K7Q_TEXT('\\');
+    path += level;
+  }
+  return path;
+}
+
+// "A\B\C": levels as messages show them.
+inline std::string LevelsText(const std::vector<CString>& levels) {
+  std::string text;
+  for (std::size_t i = 0; i < levels.size(); ++i) text += (i > 0 ? "\\" : "") + ToText(levels[i]);
+  return text;
+}
 
 struct RegAddress {
   CString name;
@@ -18,11 +36,7 @@ struct RegAddress {
   const WCHAR* Level(std::size_t index) const { return index < levels.size() ? levels[index].GetString() : nullptr; }
 
   // "'Name' at levels A\B\C", for messages.
-  std::string Where() const {
-    std::string where = "'" + ToUtf8(name) + "' at levels ";
-    for (std::size_t i = 0; i < levels.size(); ++i) where += (i > 0 ? "\\" : "") + ToUtf8(levels[i]);
-    return where;
-  }
+  std::string Where() const { return "'" + ToText(name) + "' at levels " + LevelsText(levels); }
 };
 
 // NAME, then `dataCount` operands of the action's own (the value to store), then the levels.

@@ -18,7 +18,7 @@ int RegGet(const Invocation& call) {
     StandardOutput().Line(
         JsonObject().Text("name", at->name).Texts("levels", at->levels).Text("value", text).Finished());
   } else {
-    StandardOutput().Line(ToUtf8(text));
+    StandardOutput().Line(ToText(text));
   }
   return kSuccess;
 }

@@ -1,6 +1,7 @@
-// k7q reg set and set-dword: a text or number value, stored.
+// k7q reg set, set-dword and delete: a text or number value stored, or a value deleted.
 #include "Number.h"
 #include "RegAddress.h"
+#include "platform/Registry.h"
 
 namespace k7q::tool {
 namespace {
@@ -28,6 +29,28 @@ int RegSetDword(const Invocation& call) {
   const auto number = ParseNumber(call.operands[1], 0xFFFFFFFF);
   if (!number) return UsageError(call, "NUMBER '" + call.operands[1] + "' is not a number from 0 to 4294967295");
   if (!K7QSetRegDWORD(at->name, *number, at->Level(0), at->Level(1), at->Level(2))) return Refused(call, *at);
+  return kSuccess;
+}
+
+// Not one of the library's functions: the registry's own call, which the module does not export.
+int RegDelete(const Invocation& call) {
+  namespace reg = k7q::platform;
+  const auto at = ReadAddress(call, 0);
+  if (!at) return kUsage;
+  reg::RegistryKey key{};
+  LONG status = reg::RegistryOpenKey(reg::kLocalMachine, SettingsKey(at->levels), reg::kKeySetValue, &key);
+  if (status == reg::kRegistrySuccess) {
+    status = reg::RegistryDeleteValue(key, at->name);
+    reg::RegistryCloseKey(key);
+  }
+  if (status == reg::kRegistryFileNotFound) {
+    StandardError().Line("k7q reg delete: no value " + at->Where());
+    return kFailure;
+  }
+  if (status != reg::kRegistrySuccess) {
+    StandardError().Line("k7q reg delete: the store refused to delete " + at->Where() + ": " + ErrorText(static_cast<DWORD>(status)));
+    return kFailure;
+  }
   return kSuccess;
 }
 

@@ -1,4 +1,5 @@
-// Between the tool's UTF-8 terminal text and the library's wide strings.
+// Between the tool's terminal text (UTF-8, and file names' own bytes on Linux) and the library's
+// wide strings.
 #pragma once
 
 #include <K7QCommon.h>
@@ -7,13 +8,14 @@
 #include <string_view>
 
 #include "platform/LastError.h"
+#include "platform/ProgramText.h"
 #include "Output.h"
 
 namespace k7q::tool {
 
-inline CString ToCString(const std::string& utf8) { return CString(k7q::WideView(k7q::Utf8ToWide(utf8))); }
+inline CString ToCString(const std::string& text) { return CString(k7q::WideView(platform::ProgramTextToWide(text))); }
 
-inline std::string ToUtf8(const CString& text) { return k7q::WideToUtf8(text.View()); }
+inline std::string ToText(const CString& text) { return platform::WideToProgramText(text.View()); }
 
 inline CString NumberText(int value) { return CString(std::to_string(value).c_str()); }
 
@@ -21,14 +23,14 @@ inline CString NumberText(int value) { return CString(std::to_string(value).c_st
 inline void PrintField(std::string_view label, const CString& value) {
   std::string line(label);
   if (line.size() < 10) line.resize(10, ' ');
-  StandardOutput().Line(line + " " + ToUtf8(value));
+  StandardOutput().Line(line + " " + ToText(value));
 }
 
 // The system's text for an error code, on one line.
 inline std::string ErrorText(DWORD code) {
   CString text;
   if (!platform::SystemErrorText(code, text)) return "error " + std::to_string(code);
-  std::string line = ToUtf8(text);
+  std::string line = ToText(text);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
   return line;
 }

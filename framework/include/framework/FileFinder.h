@@ -14,7 +14,6 @@ namespace k7q::framework {
 
 using platform::kArchiveAttribute;
 using platform::kDirectoryAttribute;
-using platform::DirectoryIdentity;
 
 class FileFinder {
  public:
@@ -23,10 +22,6 @@ class FileFinder {
   // Reads the entries that match `pattern`; false when none does or the directory cannot be
   // read, with the thread's last error left as the failed call set it.
   bool Start(const WCHAR* pattern);
-  // Starts on every entry of the directory that `parent`'s current entry is: the same as
-  // starting on that entry's path followed by a separator and "*.*", without resolving the
-  // path again, since it is full already.
-  bool StartInSubdirectory(const FileFinder& parent);
   // Steps to the next entry; answers whether a further one follows it.
   bool Next();
   void Close();
@@ -42,15 +37,7 @@ class FileFinder {
   // The length of the full path's directory part, which ends with a separator.
   std::size_t DirectoryLength() const { return root_.size(); }
 
-  // The identity of the searched directory; false before a successful start or where the
-  // system gives none.
-  bool GetDirectoryIdentity(DirectoryIdentity& identity) const;
-
  private:
-  // Reads the entries of `root` (a full path ending in a separator) that match `pattern`; the
-  // start of both ways in.
-  bool StartIn(WideString root, WideView pattern);
-
   WideString root_;
   platform::DirectoryListing listing_;
   std::size_t next_ = 0;

@@ -1,5 +1,6 @@
-// Listing a directory for the enumerator: the entries whose names match a Windows-style
-// pattern, with their attributes, read whole in one go, and the directory's identity.
+// Directories for the enumerator and the file search: opened from a full path or relative to an
+// open one, identified, and listed (the entries whose names match a Windows-style pattern, with
+// their attributes, read whole in one go).
 #pragma once
 
 #include <K7QFramework/PlatformTypes.h>
@@ -14,7 +15,7 @@ namespace k7q::platform {
 inline constexpr DWORD kDirectoryAttribute = 0x10;
 inline constexpr DWORD kArchiveAttribute = 0x20;
 
-// Which directory was listed, the same through every link that leads to it: the volume serial
+// Which directory was opened, the same through every link that leads to it: the volume serial
 // and file index on Windows, the device and inode on Linux.
 struct DirectoryIdentity {
   std::uint64_t volume = 0;
@@ -32,22 +33,68 @@ struct SearchStart {
 // False, with the thread's last error set, when the pattern names no directory to search.
 bool ResolveSearchPattern(const WCHAR* pattern, SearchStart& start);
 
+// An open directory: a descriptor on Linux, where the directories in it are opened by name
+// relative to it, so that no path is resolved again however deep it lies; a handle on Windows,
+// which gives the identity while paths are opened whole. Closed when it ends.
+class DirectoryHandle {
+ public:
+  DirectoryHandle() = default;
+  DirectoryHandle(DirectoryHandle&& other) noexcept : value_(other.value_) { other.value_ = kClosed; }
+  DirectoryHandle& operator=(DirectoryHandle&& other) noexcept {
+    if (this != &other) {
+      Close();
+      value_ = other.value_;
+      other.value_ = kClosed;
+    }
+    return *this;
+  }
+  ~DirectoryHandle() { Close(); }
+
+  bool IsOpen() const { return value_ != kClosed; }
+  void Close();
+
+  // For the platform's own implementation.
+  std::intptr_t Value() const { return value_; }
+  void Adopt(std::intptr_t value) {
+    Close();
+    value_ = value;
+  }
+
+ private:
+  static constexpr std::intptr_t kClosed = -1;
+  std::intptr_t value_ = kClosed;
+};
+
+// Each opening gets the full path of the directory (native, ending in a separator) and, where
+// it lies below an open one, that handle: each platform opens by the one it can use. On
+// failure the thread's last error is left as the failed call set it.
+bool OpenDirectory(WideView path, DirectoryHandle& directory);
+// `name` is the directory's entry in `parent`.
+bool OpenSubdirectory(const DirectoryHandle& parent, WideView name, WideView path, DirectoryHandle& child);
+// The directory `levels` levels above `descendant`, by the system's own links to parents; not
+// always the one a route through links came down from, so the caller compares identities.
+bool OpenAncestor(const DirectoryHandle& descendant, std::size_t levels, WideView path, DirectoryHandle& ancestor);
+
+bool IdentifyDirectory(const DirectoryHandle& directory, DirectoryIdentity& identity);
+
+// How many directory handles one search may keep open at once without crowding the
+// process's limit on open files.
+std::size_t DirectoryHandleBudget();
+
 // One listed entry: its name at names[offset, offset + length) of the listing's name buffer.
 struct ListedEntry {
-  std::size_t offset;
-  std::size_t length;
+  std::uint32_t offset;
+  std::uint32_t length;
   DWORD attributes;
 };
 struct DirectoryListing {
   WideString names;  // every name back to back: one allocation per directory, not per entry
   std::vector<ListedEntry> entries;
-  DirectoryIdentity identity;
-  bool identified = false;  // false where the system gives no identity
 };
 
-// Lists the entries of `root` (a full path ending in a separator) whose names match
-// `namePattern`. False, with the thread's last error set, when the directory cannot be read or
-// no entry matches.
-bool ListDirectory(const WideString& root, WideView namePattern, DirectoryListing& listing);
+// Appends the entries of the open `directory` (whose full path is `path`) that match
+// `namePattern`; a directory is listed once per opening. False, with the thread's last error
+// set, when it cannot be read.
+bool ListDirectory(const DirectoryHandle& directory, WideView path, WideView namePattern, DirectoryListing& listing);
 
 }  // namespace k7q::platform

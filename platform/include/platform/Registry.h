@@ -24,6 +24,7 @@ inline constexpr LONG kRegistryInvalidHandle = 6;
 inline constexpr LONG kRegistryInvalidParameter = 87;
 inline constexpr LONG kRegistryBadPathname = 161;
 inline constexpr LONG kRegistryMoreData = 234;
+inline constexpr LONG kRegistryNoMoreItems = 259;
 inline constexpr LONG kRegistryNoAccess = 998;
 inline constexpr LONG kRegistryBadDatabase = 1009;
 inline constexpr LONG kRegistryIoFailed = 1016;
@@ -38,6 +39,7 @@ inline constexpr DWORD kRegistryNumber = 4;          // REG_DWORD
 inline constexpr DWORD kKeyQueryValue = 0x0001;
 inline constexpr DWORD kKeySetValue = 0x0002;
 inline constexpr DWORD kKeyCreateSubKey = 0x0004;
+inline constexpr DWORD kKeyEnumerateSubKeys = 0x0008;
 inline constexpr DWORD kKeyRead = 0x20019;
 inline constexpr DWORD kKeyWrite = 0x20006;
 inline constexpr DWORD kKeyReadWrite = kKeyRead | kKeyWrite;  // 0x2001F
@@ -52,6 +54,20 @@ LONG RegistryCreateKey(RegistryKey parent, const WCHAR* subKey, DWORD options, D
 LONG RegistryQueryValue(RegistryKey key, const WCHAR* valueName, DWORD* type, unsigned char* data, DWORD* size);
 // RegSetValueExW: a null or empty name is the key's default value.
 LONG RegistrySetValue(RegistryKey key, const WCHAR* valueName, DWORD type, const unsigned char* data, DWORD size);
+// RegDeleteValueW: a null or empty name is the key's default value. Needs kKeySetValue.
+LONG RegistryDeleteValue(RegistryKey key, const WCHAR* valueName);
+
+// Enumeration, in the registry's order: names compared as they compare for equality, code unit
+// by code unit, a name before the longer names it begins. An index past the last entry gets
+// kRegistryNoMoreItems. `nameLength` gives the name buffer's size in characters and receives the
+// name's length without its terminator; a buffer without room for the terminator too gets
+// kRegistryMoreData, and the length is left as given.
+// RegEnumKeyExW without class or time; a null name or length is refused. Needs kKeyEnumerateSubKeys.
+LONG RegistryEnumKey(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLength);
+// RegEnumValueW. Needs kKeyQueryValue. `type` and `size` are given whenever the entry exists;
+// the data as for RegistryQueryValue, written only once the name fits.
+LONG RegistryEnumValue(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type, unsigned char* data,
+                       DWORD* size);
 // RegCloseKey.
 LONG RegistryCloseKey(RegistryKey key);
 

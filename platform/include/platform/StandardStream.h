@@ -14,6 +14,9 @@ enum class WriteResult {
   kFailed,      // anything else (a full disk, a dead device): the reason is left as the last error
 };
 
+// Whether the stream is a terminal (a console on Windows), where a person reads it as it comes.
+bool IsTerminal(StandardStream stream);
+
 // Writes all of `text` (whole characters: a console is handed characters, not bytes), retrying
 // after partial writes and interruptions.
 WriteResult WriteStandardStream(StandardStream stream, std::string_view text);

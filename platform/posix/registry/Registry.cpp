@@ -175,7 +175,7 @@ LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool cr
   return create ? Writing(open) : Reading(open);
 }
 
-// The key a value call works on, checked for the right it needs.
+// The key a value or enumeration call works on, checked for the right it needs.
 LONG KeyForValue(OpenKeys& open, RegistryStore& store, RegistryKey key, DWORD right, OpenKey* found) {
   // A store that cannot be reached has no keys open on it. A read trusts the open's look at the
   // store file; a write looks again, since no write may go to a file that is gone.
@@ -223,6 +223,38 @@ LONG RegistrySetValue(RegistryKey key, const WCHAR* valueName, DWORD type, const
     if (name.size() > kMaxValueNameLength) return kRegistryInvalidParameter;
     if (data == nullptr && size != 0) return kRegistryNoAccess;
     return store.SetValue(open.id, NameOf(name), type, data, size, deadline);
+  });
+}
+
+LONG RegistryDeleteValue(RegistryKey key, const WCHAR* valueName) {
+  return Writing([&](OpenKeys& keys, RegistryStore& store, Clock::time_point deadline) {
+    OpenKey open{};
+    if (const LONG status = KeyForValue(keys, store, key, kKeySetValue, &open); status != kRegistrySuccess)
+      return status;
+    const WideView name = ValueName(valueName);
+    if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
+    return store.DeleteValue(open.id, NameOf(name), deadline);
+  });
+}
+
+LONG RegistryEnumKey(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLength) {
+  if (name == nullptr || nameLength == nullptr) return kRegistryInvalidParameter;
+  return Reading([&](OpenKeys& keys, RegistryStore& store, Clock::time_point) {
+    OpenKey open{};
+    if (const LONG status = KeyForValue(keys, store, key, kKeyEnumerateSubKeys, &open); status != kRegistrySuccess)
+      return status;
+    return store.EnumKey(open.id, index, name, nameLength);
+  });
+}
+
+LONG RegistryEnumValue(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type, unsigned char* data,
+                       DWORD* size) {
+  if (name == nullptr || nameLength == nullptr || (data != nullptr && size == nullptr)) return kRegistryInvalidParameter;
+  return Reading([&](OpenKeys& keys, RegistryStore& store, Clock::time_point) {
+    OpenKey open{};
+    if (const LONG status = KeyForValue(keys, store, key, kKeyQueryValue, &open); status != kRegistrySuccess)
+      return status;
+    return store.EnumValue(open.id, index, name, nameLength, type, data, size);
   });
 }
 

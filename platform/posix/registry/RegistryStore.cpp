@@ -77,7 +77,8 @@ LONG RegistryStore::Connect(bool create, FileCheck check) {
 
 void RegistryStore::Disconnect() {
   const bool inherited = connection_.Inherited();
-  for (Statement* statement : {&findKey_, &insertKey_, &getValue_, &putValue_, &begin_, &commit_, &rollback_}) {
+  for (Statement* statement : {&findKey_, &insertKey_, &getValue_, &putValue_, &begin_, &commit_, &rollback_,
+                               &deleteValue_, &keyNames_, &valueNames_, &valueEntry_, &beginRead_}) {
     if (inherited)
       statement->Abandon();
     else
@@ -103,7 +104,13 @@ LONG RegistryStore::Prepare() {
       {&putValue_,
        "INSERT INTO registry_values(key, folded, name, type, data) VALUES(?1, " + folded +
            ", ?3, ?4, ?5) ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data"},
+      {&deleteValue_, "DELETE FROM registry_values WHERE key = ?1 AND folded = " + folded},
+      {&keyNames_, "SELECT folded, name FROM registry_keys WHERE parent = ?1"},
+      {&valueNames_, "SELECT folded, name FROM registry_values WHERE key = ?1"},
+      // By the fold as stored, which the enumeration has just read.
+      {&valueEntry_, "SELECT type, data FROM registry_values WHERE key = ?1 AND folded = ?2"},
       {&begin_, "BEGIN IMMEDIATE"},
+      {&beginRead_, "BEGIN DEFERRED"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
   };
@@ -230,6 +237,15 @@ LONG Deliver(DWORD storedType, const unsigned char* stored, std::size_t storedSi
   return kRegistrySuccess;
 }
 
+// RegEnumKeyExW's and RegEnumValueW's handing over of an entry's name.
+LONG DeliverName(WideView spelling, WCHAR* name, DWORD* nameLength) {
+  if (*nameLength <= spelling.size()) return kRegistryMoreData;
+  spelling.copy(name, spelling.size());
+  name[spelling.size()] = 0;
+  *nameLength = static_cast<DWORD>(spelling.size());
+  return kRegistrySuccess;
+}
+
 }  // namespace
 
 LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigned char* data, DWORD* size) {
@@ -271,6 +287,82 @@ LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsi
   }
   if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
   return RegistryStatusOf(committed);
+}
+
+LONG RegistryStore::DeleteValue(KeyId key, const Name& name, Clock::time_point deadline) {
+  if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
+  const TurnEnd turnEnd(queue_, connection_.Database());
+  RefoldOnce();
+  int committed = SQLITE_OK;
+  int deleted = 0;
+  {
+    StatementRun remove(deleteValue_);
+    remove.BindInteger(1, key);
+    BindFolded(remove, name);
+    committed = remove.Step();
+    deleted = sqlite3_changes(connection_.Database());
+  }
+  if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
+  if (committed == SQLITE_DONE && deleted == 0) return kRegistryFileNotFound;
+  return RegistryStatusOf(committed);
+}
+
+LONG RegistryStore::NameAt(Statement& names, KeyId key, DWORD index, WideString* stored, WideString* spelling) {
+  struct Row {
+    WideString order, stored, spelling;
+  };
+  std::vector<Row> rows;
+  {
+    StatementRun list(names);
+    list.BindInteger(1, key);
+    int code = SQLITE_OK;
+    while ((code = list.Step()) == SQLITE_ROW) {
+      WideString name = list.Name(1);
+      // The registry's order is that of the fold of today's stores, unit by unit; a stored fold
+      // may be of an older age, and SQL would compare its bytes, low byte first.
+      rows.push_back({FoldName(name), list.Name(0), std::move(name)});
+    }
+    if (code != SQLITE_DONE) return RegistryStatusOf(code);
+  }
+  if (index >= rows.size()) return kRegistryNoMoreItems;
+  const auto at = rows.begin() + index;
+  std::nth_element(rows.begin(), at, rows.end(), [](const Row& a, const Row& b) {
+    return a.order != b.order ? a.order < b.order : a.stored < b.stored;
+  });
+  *stored = std::move(at->stored);
+  *spelling = std::move(at->spelling);
+  return kRegistrySuccess;
+}
+
+LONG RegistryStore::EnumKey(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength) {
+  WideString stored, spelling;
+  if (const LONG status = NameAt(keyNames_, key, index, &stored, &spelling); status != kRegistrySuccess) return status;
+  return DeliverName(spelling, name, nameLength);
+}
+
+LONG RegistryStore::EnumValue(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type,
+                              unsigned char* data, DWORD* size) {
+  // One snapshot for finding the value's place and reading it, as another process may delete it.
+  if (const LONG status = Run(beginRead_); status != kRegistrySuccess) return status;
+  const LONG status = EnumValueInRead(key, index, name, nameLength, type, data, size);
+  Run(rollback_);  // ends the read, which changed nothing
+  return status;
+}
+
+LONG RegistryStore::EnumValueInRead(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type,
+                                    unsigned char* data, DWORD* size) {
+  WideString stored, spelling;
+  if (const LONG status = NameAt(valueNames_, key, index, &stored, &spelling); status != kRegistrySuccess) return status;
+  StatementRun entry(valueEntry_);
+  entry.BindInteger(1, key);
+  entry.BindName(2, stored);
+  const int code = entry.Step();
+  if (code != SQLITE_ROW) return code == SQLITE_DONE ? kRegistryNoMoreItems : RegistryStatusOf(code);
+  const LONG named = DeliverName(spelling, name, nameLength);
+  // A name that does not fit leaves the data alone; its type and size are still told.
+  const LONG delivered = Deliver(static_cast<DWORD>(entry.Integer(0)), entry.Bytes(1), entry.ByteCount(1), type,
+                                 named == kRegistrySuccess ? data : nullptr, size);
+  return named != kRegistrySuccess ? named : delivered;
 }
 
 }  // namespace k7q::platform::registry

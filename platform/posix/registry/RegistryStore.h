@@ -40,6 +40,12 @@ class RegistryStore {
   LONG QueryValue(KeyId key, const Name& name, DWORD* type, unsigned char* data, DWORD* size);
   LONG SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size,
                 Clock::time_point deadline);
+  LONG DeleteValue(KeyId key, const Name& name, Clock::time_point deadline);
+  // The subkey or value at `index` in the registry's order, handed over as RegistryEnumKey and
+  // RegistryEnumValue do.
+  LONG EnumKey(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength);
+  LONG EnumValue(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type, unsigned char* data,
+                 DWORD* size);
 
  private:
   void Disconnect();
@@ -48,6 +54,11 @@ class RegistryStore {
   LONG FindChild(KeyId parent, const Name& name, KeyId* id, bool* foldsAgree);
   // Before the first write of a connection: a store of version 0 gets its names folded anew.
   void RefoldOnce();
+  // The row at `index` among those that `names` gives for `key` (a stored fold, then a spelling),
+  // in the registry's order; `stored` gets its fold as stored, `spelling` its spelling.
+  LONG NameAt(Statement& names, KeyId key, DWORD index, WideString* stored, WideString* spelling);
+  LONG EnumValueInRead(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type, unsigned char* data,
+                       DWORD* size);
   // Runs a statement that gives no rows, such as the transaction's bounds.
   LONG Run(Statement& statement);
   // Makes sure that a commit whose sync failed stays failed.
@@ -59,6 +70,7 @@ class RegistryStore {
   std::uint64_t generation_ = 0;
   bool refoldTried_ = false;
   Statement findKey_, insertKey_, getValue_, putValue_, begin_, commit_, rollback_;
+  Statement deleteValue_, keyNames_, valueNames_, valueEntry_, beginRead_;
   ReadCache cache_;
   WriterQueue queue_;
 };

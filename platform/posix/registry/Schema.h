@@ -4,6 +4,7 @@
 #include <K7QFramework/PlatformTypes.h>
 
 #include <chrono>
+#include <string>
 
 struct sqlite3;
 
@@ -14,6 +15,11 @@ enum class StoreContent { kOurs, kEmpty, kForeign };
 // What the database holds. A damaged database is foreign, however empty it looks: only a sound
 // one may be made into a store.
 LONG ExamineStore(sqlite3* db, StoreContent* content);
+
+// The same look at the database file at `path` alone, with nothing beside it: no file is made or
+// changed, not even a journal. Only for a file with no write-ahead log, which then holds all of
+// the database.
+LONG ExamineStoreFile(const std::string& path, StoreContent* content);
 
 // Makes the tables in a new, empty database. Another process may be doing the same: the write
 // lock decides, and whoever comes second finds the store made. Waits for other connections at

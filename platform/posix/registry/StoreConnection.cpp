@@ -29,11 +29,10 @@
 #include "registry/Schema.h"
 #include "registry/SqliteStatus.h"
 #include "registry/Statement.h"
+#include "registry/StoreVfs.h"
 
 namespace k7q::platform::registry {
 namespace {
-
-const char* storeVfs = nullptr;
 
 // The store as an SQLite URI, which carries the reader's settings: every byte but the plain ones
 // escaped, since '?', '#' and '%' mean something there.
@@ -103,8 +102,6 @@ unsigned Forks() {
 
 }  // namespace
 
-void SetStoreVfs(const char* name) { storeVfs = name; }
-
 bool StoreConnection::Inherited() const { return db_ != nullptr && owner_ != Forks(); }
 
 bool StoreConnection::IsCurrent(const std::string& path, FileCheck check) {
@@ -139,7 +136,7 @@ LONG StoreConnection::OpenDatabase(const std::string& path, bool writable) {
   const bool writes = writable && role_ == StoreRole::kWriter;
   const int flags = (writes ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX |
                     SQLITE_OPEN_URI;
-  const int opened = sqlite3_open_v2(UriOf(path, !writable).c_str(), &db_, flags, storeVfs);
+  const int opened = sqlite3_open_v2(UriOf(path, !writable).c_str(), &db_, flags, ConnectionVfs());
   owner_ = Forks();
   if (opened != SQLITE_OK) return RegistryStatusOf(opened);
   sqlite3_extended_result_codes(db_, 1);

@@ -18,10 +18,6 @@ namespace k7q::platform::registry {
 // only read, so that no read waits behind a write.
 enum class StoreRole { kWriter, kReader };
 
-// Tests reach the store through an SQLite VFS of their own, by name; null is SQLite's default.
-// Takes effect on the next connection.
-void SetStoreVfs(const char* name);
-
 class StoreConnection {
  public:
   // How long a write waits for the other writers before it gives up.

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "registry/StoreVfs.h"
 
 namespace k7q::test {
 namespace {
@@ -121,7 +122,8 @@ int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* now) { return real->xCurrentTi
 const char* FaultInjectingVfs::Register() {
   static sqlite3_vfs vfs{};
   static const bool registered = [] {
-    real = sqlite3_vfs_find(nullptr);
+    real = sqlite3_vfs_find(platform::registry::StoreVfsName());
+    if (real == nullptr) return false;
     vfs.iVersion = 2;
     vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
     vfs.mxPathname = real->mxPathname;

@@ -1,4 +1,4 @@
-// A test-only SQLite VFS over the default one. It passes every call through, counts the file
+// A test-only SQLite VFS over the store's own. It passes every call through, counts the file
 // operations of each kind, and fails the Nth of one kind (or, persistently, every one from the Nth
 // on) with the error a real disk gives.
 #pragma once

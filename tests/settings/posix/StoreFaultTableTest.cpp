@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Registry.h"
 #include "settings/posix/FaultInjectingVfs.h"
 #include "settings/posix/StoreSeams.h"
 #include "support/WideText.h"
@@ -137,6 +138,18 @@ struct Call {
   Leaves leaves;
 };
 
+namespace reg = k7q::platform;
+
+// The registry call on the settings' key, as the tool makes it; answers its status.
+LONG OnSettingsKey(DWORD access, const std::function<LONG(reg::RegistryKey)>& use) {
+  reg::RegistryKey key{};
+  LONG status = reg::RegistryOpenKey(reg::kLocalMachine, K7Q_TEXT("SOFTWARE\\Zelmora\\Faults\\Key"), access, &key);
+  if (status != reg::kRegistrySuccess) return status;
+  status = use(key);
+  reg::RegistryCloseKey(key);
+  return status;
+}
+
 std::vector<Call> Writes() {
   return {
       {"K7QSetRegString, an existing value",
@@ -153,6 +166,15 @@ std::vector<Call> Writes() {
          return K7QSetRegString(K7Q_TEXT("Text"), K7Q_TEXT("deeper"), kLevel1, K7Q_TEXT("NewKey"), K7Q_TEXT("Deeper"));
        },
        true, "", Leaves::kItsKeys},
+      // Gone already counts as done, so that the call succeeds again once the fault clears.
+      {"RegistryDeleteValue",
+       [](std::string*) {
+         const LONG status = OnSettingsKey(reg::kKeySetValue, [](reg::RegistryKey key) {
+           return reg::RegistryDeleteValue(key, K7Q_TEXT("Text"));
+         });
+         return status == reg::kRegistrySuccess || status == reg::kRegistryFileNotFound ? 1 : 0;
+       },
+       true, "", Leaves::kNothing},
   };
 }
 
@@ -174,6 +196,17 @@ std::vector<Call> Reads() {
          return result;
        },
        false, std::to_string(kOldNumber), Leaves::kNothing},
+      {"RegistryEnumValue",
+       [](std::string* read) {
+         WCHAR name[8] = {'-', 0};
+         DWORD length = 8;
+         const LONG status = OnSettingsKey(reg::kKeyRead, [&](reg::RegistryKey key) {
+           return reg::RegistryEnumValue(key, 0, name, &length, nullptr, nullptr, nullptr);
+         });
+         *read = Narrow(name);
+         return status == reg::kRegistrySuccess ? 1 : 0;
+       },
+       false, "Number", Leaves::kNothing},
   };
 }
 

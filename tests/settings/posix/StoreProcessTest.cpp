@@ -1,5 +1,5 @@
 // The Linux store under the conditions that need several processes, killed processes, another
-// user or a broken file. Each test works on a store file of its own.
+// user. Each test works on a store file of its own.
 #include <gtest/gtest.h>
 
 #include <K7QCommon.h>
@@ -491,53 +491,6 @@ TEST(StoreConcurrency, WaitingWritersAreServedInTheOrderTheyCame) {
   DWORD last = 0;
   EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Last"), last, K7Q_TEXT("Waiting"), K7Q_TEXT("Order"), nullptr), 1);
   EXPECT_EQ(last, static_cast<DWORD>(kWriters));
-}
-
-// Fills every page after the first with garbage, keeping the header: a store damaged inside.
-void DamagePagesAfterTheFirst(const fs::path& store) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
-  std::string bytes = Bytes(store);
-  ASSERT_GT(bytes.size(), 4096u);
-  for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ (i * 31));
-  std::ofstream(store, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-TEST(StoreDamage, ABrokenOrForeignFileFailsEveryCallAndStaysAsItWas) {
-  const StoreDirectory directory;
-  const fs::path garbage = directory.path() / "garbage.db";
-  const fs::path foreign = directory.path() / "foreign.db";
-  const fs::path damaged = directory.path() / "damaged.db";
-  {
-    std::string noise(8192, '\0');
-    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 131 + 7);
-    std::ofstream(garbage, std::ios::binary) << noise;
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('mine')", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    StoreDirectory::Use(damaged);
-    for (int i = 0; i < 200; ++i)
-      ASSERT_EQ(K7QSetRegDWORD(Wide("n" + std::to_string(i)), 1, K7Q_TEXT("Damage"), K7Q_TEXT("Values"), nullptr), 1);
-    StoreDirectory::Use(directory.store());  // lets go of the damaged file's connection
-    ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("n"), 1, K7Q_TEXT("Damage"), K7Q_TEXT("Values"), nullptr), 1);
-    DamagePagesAfterTheFirst(damaged);
-  }
-  for (const fs::path& file : {garbage, foreign, damaged}) {
-    const std::string before = Bytes(file);
-    StoreDirectory::Use(file);
-    CString text(K7Q_TEXT("kept"));
-    DWORD number = 9;
-    EXPECT_EQ(K7QSetRegDWORD(K7Q_TEXT("n0"), 2, K7Q_TEXT("Damage"), K7Q_TEXT("Values"), nullptr), 0) << file;
-    EXPECT_EQ(K7QSetRegString(K7Q_TEXT("t"), K7Q_TEXT("x"), K7Q_TEXT("Damage"), K7Q_TEXT("New"), nullptr), 0) << file;
-    EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("n0"), number, K7Q_TEXT("Damage"), K7Q_TEXT("Values"), nullptr), 0) << file;
-    EXPECT_EQ(K7QGetRegString(K7Q_TEXT("t"), text, K7Q_TEXT("Damage"), K7Q_TEXT("New"), nullptr), 0) << file;
-    EXPECT_EQ(Narrow(text), "kept");
-    EXPECT_EQ(Bytes(file), before) << file;
-  }
 }
 
 TEST(StoreLocation, TheFirstWriteMakesTheFolderAndTheFile) {

@@ -1,11 +1,11 @@
 // The store's test seams, each held for a scope: the clock its recheck of the store file goes by,
-// and the SQLite VFS it opens the store through.
+// and the SQLite VFS it opens the store through (one stacked on the store's own).
 #pragma once
 
 #include <chrono>
 
-#include "registry/StoreConnection.h"
 #include "registry/StoreFile.h"
+#include "registry/StoreVfs.h"
 
 namespace k7q::test {
 

@@ -14,7 +14,7 @@
 
 namespace k7q::platform {
 
-// A pattern taken apart at its last separator ('\' or '/'): the directory in native form
+// A pattern taken apart at its last separator ('\' or '/'): the directory as a file name
 // ("" for the current one, else ending in '/'), and the final component.
 struct PatternParts {
   std::string directory;
@@ -36,7 +36,7 @@ bool IdentifyDirectory(int directory, std::uint64_t& volume, std::uint64_t& inde
 
 // Appends to `names` the name of every entry of the open `directory` that matches `pattern`,
 // and hands `visit` where it stands there with its attributes (links followed); stops early
-// when `visit` answers false. Closes `directory`. False when reading failed.
+// when `visit` answers false. False, with errno set, when reading failed.
 using EntryVisitor = std::function<bool(std::size_t offset, std::size_t length, DWORD attributes)>;
 bool ReadDirectory(int directory, WideView pattern, WideString& names, const EntryVisitor& visit);
 

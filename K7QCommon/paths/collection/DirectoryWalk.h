@@ -1,0 +1,95 @@
+// One thread's depth-first walk of a piece of a search. It keeps one path buffer for the whole
+// descent and opens each directory relative to the one above it, so a level costs the same at
+// any depth. A directory's handle stays open while a subdirectory of it is left to open, within
+// a budget; one closed for the budget is opened again from a handle below it through the
+// system's parent links, or down by names from an open one above where a link made the route
+// differ. A directory with nothing left after the subdirectory entered gives its level to it,
+// so a chain of any depth holds one level.
+#pragma once
+
+#include <K7QFramework/CString.h>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "paths/collection/ClaimedDirectories.h"
+#include "paths/collection/WalkPiece.h"
+#include "platform/DirectoryListing.h"
+
+namespace k7q::paths {
+
+// The search a walk is part of, where other threads walk beside it.
+class WalkHost {
+ public:
+  virtual ~WalkHost() = default;
+  // Whether a thread waits for a piece to walk.
+  virtual bool WantsPiece() const = 0;
+  // Queues a piece handed off; it stays the search's until the search ends.
+  virtual WalkPiece& HandOff(std::unique_ptr<WalkPiece> piece) = 0;
+  // Whether every claim so far was made in the search's own order, as before any hand-off:
+  // then a directory claimed already is known to be entered earlier, and needs no mark.
+  virtual bool ClaimsInOrder() const = 0;
+};
+
+class DirectoryWalk {
+ public:
+  // With no host, a walk of its own: it hands nothing off and marks every directory passed over.
+  // `afterDirectory` runs after each directory entered, once its output is handed over.
+  DirectoryWalk(const CString& extension, ClaimedDirectories& claims, WalkHost* host, std::size_t handleBudget,
+                std::function<void()> afterDirectory = {});
+
+  // Walks `piece` to its end, appending to its output, and marks it finished.
+  void Walk(WalkPiece& piece);
+
+ private:
+  struct Level {
+    platform::DirectoryListing listing;
+    std::size_t next = 0;  // the entries left are [next, end)
+    std::size_t end = 0;
+    std::size_t pendingDirectories = 0;  // subdirectories among them
+    std::size_t pathLength = 0;          // of the path buffer, which ends with this directory's separator
+    std::size_t height = 0;              // directories above it in the walk
+    std::size_t foldedLeaves = 0;        // directories above, folded into this level, that end with it
+    platform::DirectoryHandle handle;
+    platform::DirectoryIdentity identity;
+    bool identified = false;
+    bool marked = false;                 // entered by this walk, so that it marks the leaving too
+    WalkPiece* handedOff = nullptr;      // the latest piece handed off from here, the first in order
+  };
+
+  void Run();
+  void EnterSubdirectory(WideView name);
+  // Claims the open `directory`, whose path the buffer holds, and makes it the current level;
+  // false when another route claimed it first.
+  bool Enter(platform::DirectoryHandle directory, WideView namePattern);
+  void Leave();
+  void Keep(std::size_t depth, platform::DirectoryHandle handle);
+  void Release(Level& level);
+  bool Reacquire(std::size_t depth);
+  void HandOff();
+  void Stop();
+  void Mark(WalkMark mark);
+  void Flush(bool finished);
+
+  const CString& extension_;
+  ClaimedDirectories& claims_;
+  WalkHost* host_;
+  std::size_t handleBudget_;
+  std::function<void()> afterDirectory_;
+
+  WalkPiece* piece_ = nullptr;
+  WideString path_;
+  std::vector<Level> levels_;  // [0, depth_) is the current descent; the rest kept for their buffers
+  std::size_t depth_ = 0;
+  std::size_t openHandles_ = 0;
+  std::size_t firstOpen_ = 0;     // no level below it holds a handle
+  std::size_t firstPending_ = 0;  // no level below it has a subdirectory left
+  platform::DirectoryHandle below_;  // the handle of the latest level left, a descendant of the current one
+  std::size_t belowHeight_ = 0;
+  WalkOutput batch_;
+  std::size_t filesSinceMark_ = 0;
+};
+
+}  // namespace k7q::paths

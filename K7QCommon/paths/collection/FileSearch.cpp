@@ -1,0 +1,145 @@
+#include "paths/collection/FileSearch.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/SystemInfo.h"
+
+namespace k7q::paths {
+
+std::size_t SearchThreads() {
+  std::size_t threads = static_cast<std::size_t>(std::max(1, platform::ProcessorCount()));
+  if (const char* cap = std::getenv("K7QCOMMON_FIND_THREADS")) {
+    char* end = nullptr;
+    const long value = std::strtol(cap, &end, 10);
+    if (end != cap && *end == '\0' && value > 0) threads = std::min(threads, static_cast<std::size_t>(value));
+  }
+  return threads;
+}
+
+FileSearch::FileSearch(const CString& extension, FileSink& sink, std::size_t threads,
+                       std::size_t directoriesBeforeThreads)
+    : extension_(extension),
+      threads_(std::max<std::size_t>(threads, 1)),
+      directoriesBeforeThreads_(directoriesBeforeThreads),
+      handleBudget_(platform::DirectoryHandleBudget() / threads_),
+      drain_(sink, *this, threads_ == 1),
+      callerWalk_(extension, claims_, this, handleBudget_, [this] { AfterCallerDirectory(); }) {}
+
+FileSearch::~FileSearch() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  work_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void FileSearch::Search(const CString& pattern) {
+  platform::SearchStart start;
+  if (!platform::ResolveSearchPattern(pattern, start)) return;
+  auto piece = std::make_unique<WalkPiece>();
+  piece->path = std::move(start.root);
+  piece->namePattern = std::move(start.namePattern);
+  WalkPiece& root = Keep(std::move(piece));
+  drain_.Append(root);
+  callerWalk_.Walk(root);
+  draining_ = true;
+  drain_.Drain(true);
+  draining_ = false;
+  const std::lock_guard lock(mutex_);
+  callerWaiting_ = false;
+  UpdateWanted();
+}
+
+WalkPiece& FileSearch::Keep(std::unique_ptr<WalkPiece> piece) {
+  const std::lock_guard lock(mutex_);
+  pieces_.push_back(std::move(piece));
+  return *pieces_.back();
+}
+
+WalkPiece& FileSearch::HandOff(std::unique_ptr<WalkPiece> piece) {
+  WalkPiece* handed = nullptr;
+  {
+    const std::lock_guard lock(mutex_);
+    pieces_.push_back(std::move(piece));
+    handed = pieces_.back().get();
+    queue_.push_back(handed);
+    handedOff_ = true;
+    UpdateWanted();
+  }
+  work_.notify_one();
+  return *handed;
+}
+
+bool FileSearch::HelpWhileWaiting(WalkPiece& awaited) {
+  WalkPiece* piece = nullptr;
+  {
+    const std::lock_guard lock(mutex_);
+    auto queued = std::find(queue_.begin(), queue_.end(), &awaited);
+    if (queued == queue_.end()) queued = queue_.begin();
+    callerWaiting_ = queued == queue_.end();
+    if (!callerWaiting_) {
+      piece = *queued;
+      queue_.erase(queued);
+    }
+    UpdateWanted();
+  }
+  if (piece == nullptr) return false;
+  if (!piece->abandoned) callerWalk_.Walk(*piece);
+  return true;
+}
+
+WalkPiece& FileSearch::WalkPassedOver(const CString& pattern) {
+  auto piece = std::make_unique<WalkPiece>();
+  platform::SearchStart start;
+  if (platform::ResolveSearchPattern(pattern, start)) {
+    piece->path = std::move(start.root);
+    piece->namePattern = std::move(start.namePattern);
+  }
+  WalkPiece& passedOver = Keep(std::move(piece));
+  // Claims of its own: those of the search are held by the routes it comes before.
+  ClaimedDirectories claims;
+  DirectoryWalk(extension_, claims, nullptr, handleBudget_).Walk(passedOver);
+  return passedOver;
+}
+
+void FileSearch::AfterCallerDirectory() {
+  if (workers_.empty() && threads_ > 1 && callerDirectories_++ == directoriesBeforeThreads_) StartWorkers();
+  if (draining_) return;
+  draining_ = true;
+  drain_.Drain(false);
+  draining_ = false;
+}
+
+void FileSearch::StartWorkers() {
+  try {
+    for (std::size_t k = 1; k < threads_; ++k) workers_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+    // The system gives no more threads: the search goes on with those it has.
+  }
+}
+
+void FileSearch::Work() {
+  DirectoryWalk walk(extension_, claims_, this, handleBudget_);
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    ++idle_;
+    UpdateWanted();
+    work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    --idle_;
+    if (stopping_) return;
+    WalkPiece* piece = queue_.front();
+    queue_.pop_front();
+    UpdateWanted();
+    if (piece->abandoned) continue;
+    lock.unlock();
+    walk.Walk(*piece);
+    lock.lock();
+  }
+}
+
+void FileSearch::UpdateWanted() { wanted_ = idle_ + (callerWaiting_ ? 1 : 0) - static_cast<int>(queue_.size()); }
+
+}  // namespace k7q::paths

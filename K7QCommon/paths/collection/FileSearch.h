@@ -1,0 +1,82 @@
+// One call's search: the calling thread walks and hands the result over in order; when the tree
+// proves big enough, worker threads made for the call take pieces that the walking threads hand
+// off, and are gone when the search ends. The result is the sequential walk's, whatever the
+// number of threads.
+#pragma once
+
+#include <K7QFramework/CString.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "paths/collection/ClaimedDirectories.h"
+#include "paths/collection/DirectoryWalk.h"
+#include "paths/collection/FileSink.h"
+#include "paths/collection/OrderedDrain.h"
+#include "paths/collection/WalkPiece.h"
+
+namespace k7q::paths {
+
+class FileSearch final : private WalkHost, private OrderedDrain::Search {
+ public:
+  // Directories the calling thread enters before other threads join: a tree smaller than this
+  // costs no thread start.
+  static constexpr std::size_t kDirectoriesBeforeThreads = 64;
+
+  // At most `threads` threads, the calling one included.
+  FileSearch(const CString& extension, FileSink& sink, std::size_t threads,
+             std::size_t directoriesBeforeThreads = kDirectoriesBeforeThreads);
+  ~FileSearch() override;
+  FileSearch(const FileSearch&) = delete;
+  FileSearch& operator=(const FileSearch&) = delete;
+
+  // Searches what `pattern` names, after everything searched before; returns when its result is
+  // all handed over.
+  void Search(const CString& pattern);
+
+ private:
+  bool WantsPiece() const override { return wanted_.load(std::memory_order_relaxed) > 0; }
+  WalkPiece& HandOff(std::unique_ptr<WalkPiece> piece) override;
+  bool ClaimsInOrder() const override { return !handedOff_.load(std::memory_order_relaxed); }
+  bool HelpWhileWaiting(WalkPiece& awaited) override;
+  WalkPiece& WalkPassedOver(const CString& pattern) override;
+
+  WalkPiece& Keep(std::unique_ptr<WalkPiece> piece);
+  void AfterCallerDirectory();
+  void StartWorkers();
+  void Work();
+  void UpdateWanted();  // with `mutex_` held
+
+  const CString& extension_;
+  const std::size_t threads_;
+  const std::size_t directoriesBeforeThreads_;
+  const std::size_t handleBudget_;  // for each walking thread
+  ClaimedDirectories claims_;
+  OrderedDrain drain_;
+  DirectoryWalk callerWalk_;
+  std::size_t callerDirectories_ = 0;
+  bool draining_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::deque<WalkPiece*> queue_;                    // handed off, not taken yet
+  std::vector<std::unique_ptr<WalkPiece>> pieces_;  // every piece of the search, until it ends
+  int idle_ = 0;
+  bool callerWaiting_ = false;  // the calling thread waits for a piece it needs, and would take one
+  bool stopping_ = false;
+  std::atomic<int> wanted_{0};  // idle threads without a queued piece
+  std::atomic<bool> handedOff_{false};
+  std::vector<std::thread> workers_;
+};
+
+// The number of threads a search may use: the processors online, capped by the environment
+// variable K7QCOMMON_FIND_THREADS (1 walks on the calling thread alone).
+std::size_t SearchThreads();
+
+}  // namespace k7q::paths

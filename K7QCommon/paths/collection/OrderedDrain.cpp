@@ -1,0 +1,100 @@
+#include "paths/collection/OrderedDrain.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <utility>
+
+namespace k7q::paths {
+
+void OrderedDrain::Append(WalkPiece& piece) { queued_.push_back(&piece); }
+
+bool OrderedDrain::Drain(bool wait) {
+  for (;;) {
+    if (cursors_.empty()) {
+      if (nextQueued_ == queued_.size()) return true;
+      cursors_.emplace_back(queued_[nextQueued_++]);
+    }
+    Cursor* cursor = &cursors_.back();
+    if (cursor->mark == cursor->taken.marks.size() && cursor->file == cursor->taken.files.size()) {
+      const Refilled refilled = Refill(*cursor, wait);
+      if (refilled == Refilled::kNotYet) return false;
+      if (refilled == Refilled::kFinished) {
+        cursors_.pop_back();
+        continue;
+      }
+    }
+    bool nested = false;
+    while (!nested && cursor->mark < cursor->taken.marks.size()) {
+      WalkMark& mark = cursor->taken.marks[cursor->mark++];
+      Hand(*cursor, mark.filesBefore - cursor->filesAhead);
+      cursor->filesAhead = 0;
+      switch (mark.kind) {
+        case WalkMark::Kind::kEntered:
+          if (cursor->skipping > 0) {
+            ++cursor->skipping;
+          } else if (mark.identified && !claimsInOrder_ && !entered_.Insert(mark.identity)) {
+            cursor->skipping = 1;  // another route came first: nothing below it counts
+          } else {
+            sink_.Entered(mark.identity);
+          }
+          break;
+        case WalkMark::Kind::kLeft:
+          cursor->skipping -= std::min(cursor->skipping, mark.count);
+          break;
+        case WalkMark::Kind::kHandedOff:
+          if (cursor->skipping > 0) {
+            mark.piece->abandoned = true;
+          } else {
+            cursors_.emplace_back(mark.piece);
+            nested = true;
+          }
+          break;
+        case WalkMark::Kind::kPassedOver:
+          // The route that claimed it was not entered by its place here: this one comes first.
+          if (cursor->skipping == 0 && !entered_.Contains(mark.identity)) {
+            WalkPiece& piece = search_.WalkPassedOver(mark.path);
+            cursors_.emplace_back(&piece);
+            nested = true;
+          }
+          break;
+      }
+    }
+    if (nested) continue;
+    // Paths after the last mark so far: they count towards the next mark.
+    const std::size_t rest = cursor->taken.files.size() - cursor->file;
+    Hand(*cursor, rest);
+    cursor->filesAhead += rest;
+  }
+}
+
+OrderedDrain::Refilled OrderedDrain::Refill(Cursor& cursor, bool wait) {
+  cursor.taken.files.clear();
+  cursor.taken.marks.clear();
+  cursor.file = cursor.mark = 0;
+  WalkPiece& piece = *cursor.piece;
+  std::unique_lock lock(piece.mutex);
+  while (piece.output.Empty() && !piece.finished) {
+    if (!wait) return Refilled::kNotYet;
+    lock.unlock();
+    const bool helped = search_.HelpWhileWaiting(piece);
+    lock.lock();
+    if (helped) continue;
+    // Back now and then for a piece handed off meanwhile.
+    piece.awaited = true;
+    piece.changed.wait_for(lock, std::chrono::milliseconds(1), [&] { return !piece.output.Empty() || piece.finished; });
+    piece.awaited = false;
+  }
+  if (piece.output.Empty()) return Refilled::kFinished;
+  std::swap(cursor.taken, piece.output);
+  return Refilled::kMore;
+}
+
+void OrderedDrain::Hand(Cursor& cursor, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    CString& path = cursor.taken.files[cursor.file++];
+    if (cursor.skipping == 0) sink_.Found(std::move(path));
+  }
+}
+
+}  // namespace k7q::paths

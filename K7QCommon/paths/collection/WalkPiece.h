@@ -1,0 +1,68 @@
+// A piece of one search that one thread walks depth-first, and what it found, in order. A
+// piece starts either at a directory (a searched directory, or one passed over that turned out
+// to come first after all) or at the entries that another thread handed off from a directory
+// it was walking. Its thread appends; the collecting thread takes what is there, in order.
+#pragma once
+
+#include <K7QFramework/CString.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+#include "platform/DirectoryListing.h"
+
+namespace k7q::paths {
+
+struct WalkPiece;
+
+// What lies between found paths: `filesBefore` paths come first, counted from the previous mark.
+struct WalkMark {
+  enum class Kind : unsigned char {
+    kEntered,     // a directory claimed and entered; its entries follow up to its kLeft
+    kLeft,        // `count` directories left, one inside the other
+    kHandedOff,   // `piece` comes here whole
+    kPassedOver,  // a directory not entered, as another route had claimed it; `path` to walk it after all
+  };
+  Kind kind;
+  bool identified = false;  // kEntered, kPassedOver: whether `identity` is known
+  std::size_t filesBefore = 0;
+  std::size_t count = 1;  // kLeft
+  platform::DirectoryIdentity identity;
+  WalkPiece* piece = nullptr;
+  CString path;
+};
+
+struct WalkOutput {
+  std::vector<CString> files;
+  std::vector<WalkMark> marks;
+  bool Empty() const { return files.empty() && marks.empty(); }
+};
+
+struct WalkPiece {
+  // Where it starts. A directory start: `path` and `namePattern`; the directory is claimed and
+  // marked entered. A hand-off: `path` of the directory, its `identity`, the entries left in
+  // `listing`, and its `handle` where the giver had it open.
+  bool directoryStart = true;
+  WideString path;
+  WideString namePattern;
+  platform::DirectoryListing listing;
+  platform::DirectoryHandle handle;
+  platform::DirectoryIdentity identity;
+  bool identified = false;
+  WalkPiece* handedOffBefore = nullptr;  // the giver's earlier hand-off from the same directory
+
+  // Set by the collecting thread when the piece lies inside a directory it skipped: its walk
+  // may stop.
+  std::atomic<bool> abandoned{false};
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  WalkOutput output;  // guarded by `mutex`
+  bool finished = false;
+  bool awaited = false;  // the collecting thread waits for `changed`
+};
+
+}  // namespace k7q::paths

@@ -1,0 +1,11 @@
+#include "platform/ProgramText.h"
+
+#include "platform/FileNameText.h"
+
+namespace k7q::platform {
+
+WideString ProgramTextToWide(std::string_view text) { return FileNameToWide(text); }
+
+std::string WideToProgramText(WideView text) { return WideToFileName(text); }
+
+}  // namespace k7q::platform
