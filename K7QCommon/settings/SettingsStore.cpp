@@ -1,6 +1,6 @@
 // The machine-wide settings: text and number values below the vendor key. Every call opens,
-// uses and closes its own key; reads open with write access too, so that a key this process
-// may not change reads as absent.
+// uses and closes its own key: reads ask for read access only, so that every user reads the
+// machine-wide settings; writes ask for reading and writing.
 #include <string>
 
 #include <K7QCommon.h>
@@ -20,7 +20,7 @@ class SettingsKey {
   SettingsKey(const WCHAR* level1, const WCHAR* level2, const WCHAR* level3, bool create) {
     const CString path = k7q::settings::BuildSettingsKeyPath(level1, level2, level3);
     const LONG status = create ? platform::RegistryCreateKey(platform::kLocalMachine, path, 0, platform::kKeyReadWrite, &key_)
-                               : platform::RegistryOpenKey(platform::kLocalMachine, path, platform::kKeyReadWrite, &key_);
+                               : platform::RegistryOpenKey(platform::kLocalMachine, path, platform::kKeyRead, &key_);
     opened_ = status == platform::kRegistrySuccess;
   }
   SettingsKey(const SettingsKey&) = delete;

@@ -1,9 +1,15 @@
-// Read and write calls per second through the four settings functions, beside the target's floor.
+// Read and write calls per second through the four settings functions, beside the target's floor,
+// and reads on 1, 4, 8 and all the machine's threads at once.
 // Usage: settings_bench [SECONDS per operation, default 1]
 #include <K7QCommon.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+#include <functional>
+#include <thread>
+#include <utility>
 
 #include "settings/SettingsBench.h"
 
@@ -32,9 +38,31 @@ int main(int argc, char** argv) {
       {"K7QSetRegDWORD", CallsPerSecond([&] { K7QSetRegDWORD(K7Q_TEXT("Number"), ++counter, level1, level2, nullptr); }, seconds)},
   };
   for (Measurement& floor : MeasureFloor(seconds)) rows.push_back(floor);
+  // Each thread reads with its own output, as separate callers would.
+  const auto read = [&] {
+    DWORD own = 0;
+    K7QGetRegDWORD(K7Q_TEXT("Number"), own, level1, level2, nullptr);
+  };
+  // What the machine itself gives: a loop of arithmetic alone on as many threads, which shows how
+  // many of the cores are free while the benchmark runs.
+  const auto arithmetic = [] {
+    volatile unsigned sum = 0;
+    for (unsigned i = 0; i < 256; ++i) sum = sum + i;
+  };
+  const unsigned all = std::max(1u, std::thread::hardware_concurrency());
+  for (const auto& [name, call] : {std::pair<const char*, std::function<void()>>{"K7QGetRegDWORD", read},
+                                   {"arithmetic alone", arithmetic}}) {
+    const double oneThread = CallsPerSecondOnThreads(call, 1, seconds);
+    for (const unsigned threads : {1u, 4u, 8u, all}) {
+      const double rate = threads == 1 ? oneThread : CallsPerSecondOnThreads(call, threads, seconds);
+      char label[64];
+      std::snprintf(label, sizeof label, "%s, %u threads (%.1fx)", name, threads, rate / oneThread);
+      rows.push_back({label, rate});
+    }
+  }
 
-  std::printf("%-34s %14s %12s\n", "operation", "calls/s", "us/call");
+  std::printf("%-40s %14s %12s\n", "operation", "calls/s", "us/call");
   for (const Measurement& row : rows)
-    std::printf("%-34s %14.0f %12.3f\n", row.operation.c_str(), row.callsPerSecond, 1e6 / row.callsPerSecond);
+    std::printf("%-40s %14.0f %12.3f\n", row.operation.c_str(), row.callsPerSecond, 1e6 / row.callsPerSecond);
   return 0;
 }

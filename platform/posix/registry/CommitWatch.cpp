@@ -25,16 +25,28 @@ bool JournalIsWal(sqlite3* db) {
 }  // namespace
 
 void CommitWatch::Watch(sqlite3* db) {
-  index_ = nullptr;
-  if (!JournalIsWal(db)) return;
+  Stop();
+  if (JournalIsWal(db)) db_ = db;
+  WatchAgain();
+}
+
+void CommitWatch::WatchAgain() {
+  if (db_ == nullptr || index_ != nullptr) return;
   sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
       file->pMethods == nullptr || file->pMethods->iVersion < 2 || file->pMethods->xShmMap == nullptr)
     return;
   volatile void* region = nullptr;
-  // Region 0 is mapped already and stays mapped while the connection is open; nothing is extended.
-  if (file->pMethods->xShmMap(file, 0, kWalIndexRegionBytes, 0, &region) == SQLITE_OK && region != nullptr)
+  // Region 0 stays mapped while the connection is open; nothing is extended. A read-only mapping
+  // answers SQLITE_READONLY, and none at all while no writer vouches for the wal-index.
+  const int mapped = file->pMethods->xShmMap(file, 0, kWalIndexRegionBytes, 0, &region);
+  if ((mapped == SQLITE_OK || mapped == SQLITE_READONLY) && region != nullptr)
     index_ = static_cast<const volatile unsigned char*>(region);
+}
+
+void CommitWatch::Stop() {
+  index_ = nullptr;
+  db_ = nullptr;
 }
 
 bool CommitWatch::Read(Header& header) const {

@@ -16,7 +16,11 @@ class CommitWatch {
   // Watches the main database of `db`, past its first transaction; watches nothing when it is not
   // in WAL mode or the connection has no shared wal-index mapped.
   void Watch(sqlite3* db);
-  void Stop() { index_ = nullptr; }
+  // Looks again for the shared wal-index, which a connection that may only read it finds only
+  // while a writer has the store open.
+  void WatchAgain();
+  bool Watching() const { return index_ != nullptr; }
+  void Stop();
   // The header as it stands; false while a writer is between its two copies, or when nothing is watched.
   bool Read(Header& header) const;
 
@@ -24,6 +28,7 @@ class CommitWatch {
   // The connection's own mapping: a descriptor of ours on the file would, once closed, drop the
   // process's locks on it.
   const volatile unsigned char* index_ = nullptr;
+  sqlite3* db_ = nullptr;  // in WAL mode
 };
 
 }  // namespace k7q::platform::registry

@@ -41,6 +41,7 @@ void ReadCache::KeepKey(KeyId parent, const std::vector<Name>& path, KeyId id) {
 const ReadCache::Value* ReadCache::FindValue(KeyId key, const Name& name, ValueRead* read) {
   read->place = PlaceOf(key, {});
   read->place.append(name.folded.begin(), name.folded.end());
+  if (!commits_.Watching()) commits_.WatchAgain();
   // A store changes its age only by a commit, but a name whose folds differ may be one name with
   // another in a store of one age and two in the other: such names are not kept.
   read->steady = name.FoldsAgree() && commits_.Read(read->before);

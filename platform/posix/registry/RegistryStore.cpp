@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/Registry.h"
 #include "registry/NameFolding.h"
@@ -13,6 +16,39 @@
 
 namespace k7q::platform::registry {
 namespace {
+
+// The generation of the file the process's stores last connected to: the same for every store
+// connected to the same file, new for each other file. A store behind it connects anew, so that no
+// key opened on one file is used on another.
+std::atomic<std::uint64_t> currentGeneration{0};
+
+std::uint64_t GenerationOf(const std::pair<dev_t, ino_t>& file) {
+  static std::mutex lock;
+  static std::pair<dev_t, ino_t> current{};
+  const std::lock_guard guard(lock);
+  if (file != current || currentGeneration.load() == 0) {
+    current = file;
+    currentGeneration.fetch_add(1, std::memory_order_acq_rel);
+  }
+  return currentGeneration.load();
+}
+
+// Hands the turn on when a write's scope ends, whichever way it ends, and gives the connection
+// its whole wait back.
+class TurnEnd {
+ public:
+  TurnEnd(WriterQueue& queue, sqlite3* db) : queue_(queue), db_(db) {}
+  TurnEnd(const TurnEnd&) = delete;
+  TurnEnd& operator=(const TurnEnd&) = delete;
+  ~TurnEnd() {
+    queue_.EndTurn();
+    sqlite3_busy_timeout(db_, static_cast<int>(StoreConnection::kBusyWait.count()));
+  }
+
+ private:
+  WriterQueue& queue_;
+  sqlite3* db_;
+};
 
 // Every statement that compares names by kFoldedForStoreAge.
 void BindFolded(StatementRun& run, const Name& name) {
@@ -24,7 +60,7 @@ void BindFolded(StatementRun& run, const Name& name) {
 
 LONG RegistryStore::Connect(bool create, FileCheck check) {
   const std::string path = StorePath();
-  if (!connection_.IsCurrent(path, check)) {
+  if (generation_ != currentGeneration.load(std::memory_order_acquire) || !connection_.IsCurrent(path, check)) {
     Disconnect();
     LONG status = connection_.Open(path, create);
     if (status == kRegistrySuccess) status = Prepare();
@@ -33,6 +69,8 @@ LONG RegistryStore::Connect(bool create, FileCheck check) {
       return status;
     }
     cache_.Watch(connection_.Database());
+    if (connection_.Role() == StoreRole::kWriter && connection_.Writable()) queue_.Open(path);
+    generation_ = GenerationOf(connection_.File().Identity());
   }
   return create && !connection_.Writable() ? kRegistryAccessDenied : kRegistrySuccess;
 }
@@ -48,8 +86,9 @@ void RegistryStore::Disconnect() {
   }
   connection_.Close();
   cache_.Forget();
+  queue_.Close();
   refoldTried_ = false;
-  ++generation_;
+  generation_ = 0;
 }
 
 LONG RegistryStore::Prepare() {
@@ -89,6 +128,14 @@ void RegistryStore::RefoldOnce() {
 }
 
 LONG RegistryStore::Run(Statement& statement) { return RegistryStatusOf(StatementRun(statement).Step()); }
+
+LONG RegistryStore::WaitForTurn(Clock::time_point deadline) {
+  if (!queue_.WaitForTurn(deadline)) return RegistryStatusOf(SQLITE_BUSY);
+  // A writer outside the queue (another program on the store) may still hold SQLite's lock.
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  sqlite3_busy_timeout(connection_.Database(), static_cast<int>(std::max<long long>(left, 1)));
+  return kRegistrySuccess;
+}
 
 // A commit whose sync failed has left its frames in the write-ahead log, complete, where the
 // recovery after a crash or after the last connection closes would find them committed: a write
@@ -132,13 +179,16 @@ LONG RegistryStore::FindPath(KeyId parent, const std::vector<Name>& path, KeyId*
   return kRegistrySuccess;
 }
 
-LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyId* id) {
+LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyId* id, Clock::time_point deadline) {
   // Most writes go to keys that exist: find them without taking the write lock.
   const LONG found = FindPath(parent, path, id);
   if (found != kRegistryFileNotFound) return found;
 
+  LONG status = WaitForTurn(deadline);
+  if (status != kRegistrySuccess) return status;
+  const TurnEnd turnEnd(queue_, connection_.Database());
   RefoldOnce();
-  LONG status = Run(begin_);
+  status = Run(begin_);
   if (status != kRegistrySuccess) return status;
   KeyId current = parent;
   bool foldsAgree = true;
@@ -219,7 +269,10 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
   return Deliver(storedType, stored, storedSize, type, data, size);
 }
 
-LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size) {
+LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size,
+                             Clock::time_point deadline) {
+  if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
+  const TurnEnd turnEnd(queue_, connection_.Database());
   RefoldOnce();
   int committed = SQLITE_OK;
   {
@@ -236,7 +289,9 @@ LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsi
   return RegistryStatusOf(committed);
 }
 
-LONG RegistryStore::DeleteValue(KeyId key, const Name& name) {
+LONG RegistryStore::DeleteValue(KeyId key, const Name& name, Clock::time_point deadline) {
+  if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
+  const TurnEnd turnEnd(queue_, connection_.Database());
   RefoldOnce();
   int committed = SQLITE_OK;
   int deleted = 0;

@@ -1,9 +1,11 @@
 // The Linux registry's keys and values in one SQLite database file, shared by every process of
-// the machine. One connection per process; the caller serialises the calls.
+// the machine, through one connection: a process has one store that writes and several that read
+// beside it. The caller serialises the calls to each.
 #pragma once
 
 #include <K7QFramework/PlatformTypes.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -11,12 +13,15 @@
 #include "registry/Statement.h"
 #include "registry/StoreConnection.h"
 #include "registry/StoreKeys.h"
+#include "registry/WriterQueue.h"
 
 namespace k7q::platform::registry {
 
 class RegistryStore {
  public:
-  RegistryStore() = default;
+  using Clock = std::chrono::steady_clock;
+
+  explicit RegistryStore(StoreRole role) : connection_(role) {}
   RegistryStore(const RegistryStore&) = delete;
   RegistryStore& operator=(const RegistryStore&) = delete;
   ~RegistryStore() { Disconnect(); }
@@ -25,14 +30,17 @@ class RegistryStore {
   // file gives kRegistryFileNotFound; with it, the directory and the file are made.
   LONG Connect(bool create, FileCheck check);
   bool Writable() const { return connection_.Writable(); }
-  // Changes whenever the connection is made anew, so that keys opened on another one are told apart.
+  // The same for every store of the process that is connected to the same file, and new for each
+  // file connected to, so that keys opened on another file are told apart.
   std::uint64_t Generation() const { return generation_; }
 
   LONG FindPath(KeyId parent, const std::vector<Name>& path, KeyId* id);
-  LONG CreatePath(KeyId parent, const std::vector<Name>& path, KeyId* id);
+  // Writes wait for the writers ahead of them until `deadline`.
+  LONG CreatePath(KeyId parent, const std::vector<Name>& path, KeyId* id, Clock::time_point deadline);
   LONG QueryValue(KeyId key, const Name& name, DWORD* type, unsigned char* data, DWORD* size);
-  LONG SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size);
-  LONG DeleteValue(KeyId key, const Name& name);
+  LONG SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size,
+                Clock::time_point deadline);
+  LONG DeleteValue(KeyId key, const Name& name, Clock::time_point deadline);
   // The subkey or value at `index` in the registry's order, handed over as RegistryEnumKey and
   // RegistryEnumValue do.
   LONG EnumKey(KeyId key, DWORD index, WCHAR* name, DWORD* nameLength);
@@ -55,6 +63,8 @@ class RegistryStore {
   LONG Run(Statement& statement);
   // Makes sure that a commit whose sync failed stays failed.
   void CoverFailedCommit();
+  // This writer's turn, then SQLite's wait for the lock with what time is left.
+  LONG WaitForTurn(Clock::time_point deadline);
 
   StoreConnection connection_;
   std::uint64_t generation_ = 0;
@@ -62,6 +72,7 @@ class RegistryStore {
   Statement findKey_, insertKey_, getValue_, putValue_, begin_, commit_, rollback_;
   Statement deleteValue_, keyNames_, valueNames_, valueEntry_, beginRead_;
   ReadCache cache_;
+  WriterQueue queue_;
 };
 
 }  // namespace k7q::platform::registry

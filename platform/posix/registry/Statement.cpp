@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "registry/SqliteStatus.h"
 
@@ -38,7 +40,17 @@ void StatementRun::BindBytes(int index, const unsigned char* data, std::size_t s
     sqlite3_bind_blob64(statement_, index, data, size, SQLITE_STATIC);
 }
 
-int StatementRun::Step() { return sqlite3_step(statement_); }
+int StatementRun::Step() {
+  // A reader that may not write the -shm cannot rebuild a wal-index that a writer, killed between
+  // its two copies of the header, left half-written; the next writer's transaction rebuilds it.
+  constexpr int kRecoveryWaitMs = 1000;
+  int code = sqlite3_step(statement_);
+  for (int waited = 0; code == SQLITE_READONLY_RECOVERY && waited < kRecoveryWaitMs; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    code = sqlite3_step(statement_);  // the failed run reset itself
+  }
+  return code;
+}
 
 std::int64_t StatementRun::Integer(int column) const { return sqlite3_column_int64(statement_, column); }
 

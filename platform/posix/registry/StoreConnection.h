@@ -5,6 +5,7 @@
 
 #include <K7QFramework/PlatformTypes.h>
 
+#include <chrono>
 #include <string>
 
 #include "registry/StoreFile.h"
@@ -13,21 +14,32 @@ struct sqlite3;
 
 namespace k7q::platform::registry {
 
+// What a connection is for: a process keeps one connection that writes and others beside it that
+// only read, so that no read waits behind a write.
+enum class StoreRole { kWriter, kReader };
+
 class StoreConnection {
  public:
-  StoreConnection() = default;
+  // How long a write waits for the other writers before it gives up.
+  static constexpr std::chrono::milliseconds kBusyWait{20000};
+
+  explicit StoreConnection(StoreRole role) : role_(role) {}
   StoreConnection(const StoreConnection&) = delete;
   StoreConnection& operator=(const StoreConnection&) = delete;
   ~StoreConnection() { Close(); }
 
   // Whether the connection is this process's own, to the file at `path`, looked at as `check` says.
   bool IsCurrent(const std::string& path, FileCheck check);
-  // Connects to the store at `path`; with `create`, the folder and the store are made where they
-  // are missing. Without the right to write, the connection only reads.
+  // Connects to the store at `path`; with `create` (writers only), the folder and the store are
+  // made where they are missing. A reader's connection only reads, and so does a writer's
+  // without the right to write.
   LONG Open(const std::string& path, bool create);
   void Close();
 
   sqlite3* Database() const { return db_; }
+  StoreRole Role() const { return role_; }
+  const StoreFile& File() const { return file_; }
+  // Whether this process may write the store, whatever the connection's role.
   bool Writable() const { return writable_; }
   // Made before a fork(): the connection is the parent's, and this process must not touch it.
   bool Inherited() const;
@@ -35,9 +47,11 @@ class StoreConnection {
  private:
   LONG OpenDatabase(const std::string& path, bool writable);
 
+  const StoreRole role_;
   sqlite3* db_ = nullptr;
   unsigned owner_ = 0;  // the fork count when db_ was opened
   bool writable_ = false;
+  bool counted_ = false;  // among the files open here
   StoreFile file_;
 };
 

@@ -130,7 +130,7 @@ std::string StorePath() {
 
 void SetStoreClock(StoreClock clock) { storeClock = clock; }
 
-LONG StoreFile::ReadyToConnect(const std::string& path, bool create, bool* writable) {
+LONG StoreFile::ReadyToConnect(const std::string& path, bool create, bool lookInside, bool* writable) {
   const std::string directory = DirectoryOf(path);
   // Only a regular file is a store, and a link at the path is never followed: looked at before
   // anything opens it.
@@ -148,6 +148,7 @@ LONG StoreFile::ReadyToConnect(const std::string& path, bool create, bool* writa
   // The file's and its directory's permissions are the access right: the journal files sit beside it.
   *writable = MayCreateIn(directory) && (!exists || MayWrite(path));
   if (!exists) return *writable ? kRegistrySuccess : kRegistryAccessDenied;
+  if (!lookInside) return kRegistrySuccess;
   const LONG status = CheckHeader(path, info);
   return status == kRegistrySuccess ? CheckContent(path, info) : status;
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 namespace k7q::platform::registry {
 
@@ -31,14 +32,17 @@ class StoreFile {
   static constexpr std::chrono::milliseconds kReadsRecheckFileAfter{20};
 
   // Before connecting to the file at `path`: without `create`, a missing file gives
-  // kRegistryFileNotFound; with it, the folder is made. A file that is no database is refused.
-  // `writable` tells whether this process may write the store.
-  static LONG ReadyToConnect(const std::string& path, bool create, bool* writable);
+  // kRegistryFileNotFound; with it, the folder is made. A file that is no database is refused;
+  // `lookInside` false spares a file that this process has a connection to already the look,
+  // which would drop the connection's locks. `writable` tells whether this process may write the store.
+  static LONG ReadyToConnect(const std::string& path, bool create, bool lookInside, bool* writable);
 
   // Takes the file now at `path` for the one connected to.
   LONG Remember(const std::string& path);
   void Forget() { path_.clear(); }
   const std::string& Path() const { return path_; }
+  // The file taken, told apart from every other file on the machine.
+  std::pair<dev_t, ino_t> Identity() const { return {device_, inode_}; }
   // The connection outlives the calls, but the file at the path may not: through a connection to
   // a file deleted or replaced since, writes would be lost to every other process and reads stale.
   bool IsStillTheFile(FileCheck check);

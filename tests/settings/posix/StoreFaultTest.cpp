@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "settings/posix/StoreSeams.h"
@@ -144,6 +145,26 @@ TEST(StoreFileDeletedWhileOpen, ThisProcessSeesWhatEveryOtherDoes) {
   EXPECT_EQ(PeerRead(scratch.store(), "Deleted", "after"), written == 1 ? "written after the delete" : "-")
       << "the write answered " << written;
   EXPECT_EQ(written, 1) << "a write makes the store anew";
+}
+
+// A process that reads and writes holds SQLite's locks on the store through every connection it
+// makes: another program that opens and closes the store takes itself for the last one only when
+// it is, and else leaves the -wal and -shm, through which this process sees later writes.
+TEST(StoreConnections, AnotherProgramClosingTheStoreLeavesItToThisProcess) {
+  const ScratchStore scratch;
+  ASSERT_EQ(Set("Closing", "name", "first"), 1);
+  ASSERT_EQ(Get("Closing", "name"), "first");
+  std::string seen;
+  std::thread([&] { seen = Get("Closing", "name"); }).join();  // a connection of another thread
+  ASSERT_EQ(seen, "first");
+
+  ASSERT_EQ(RunPeer(scratch.store(), "-", {"close"}), 0);
+  EXPECT_TRUE(fs::exists(scratch.store().string() + "-wal"));
+  EXPECT_TRUE(fs::exists(scratch.store().string() + "-shm"));
+  ASSERT_EQ(RunPeer(scratch.store(), "Closing", {"set", "name", "second"}), 0);
+  EXPECT_EQ(Get("Closing", "name"), "second");
+  std::thread([&] { seen = Get("Closing", "name"); }).join();
+  EXPECT_EQ(seen, "second");
 }
 
 TEST(StoreFileReplacedWhileOpen, CallsUseTheFileNowThere) {

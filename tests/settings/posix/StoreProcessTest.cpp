@@ -9,16 +9,21 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -237,63 +242,231 @@ TEST(StoreConcurrency, AReaderSeesAnotherProcesssWriteOnItsNextCall) {
   close(toReader[0]);
 }
 
+// Becomes the unprivileged user that the store's access tests read as.
+bool BecomeNobody() {
+  const passwd* nobody = getpwnam("nobody");
+  return nobody != nullptr && setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
+}
+
+// The folder's names, each with its owner and a digest of its bytes.
+std::map<std::string, std::string> Listing(const fs::path& folder) {
+  std::map<std::string, std::string> listing;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    struct stat info {};
+    lstat(entry.path().c_str(), &info);
+    listing[entry.path().filename()] = "owner " + std::to_string(info.st_uid) + ", bytes " +
+                                       std::to_string(std::hash<std::string>{}(Bytes(entry.path())));
+  }
+  return listing;
+}
+
+// Moves this process's connections to a store of their own, so that a child forked next inherits
+// none to the store under test: SQLite's state for a file the parent has open (its locks, its
+// shared memory) is not the child's to use.
+void LetGoOfTheStore() {
+  const ScratchStore elsewhere;
+  DWORD number = 0;
+  EXPECT_EQ(K7QSetRegDWORD(K7Q_TEXT("Elsewhere"), 1, K7Q_TEXT("Away"), K7Q_TEXT("Away"), nullptr), 1);
+  EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Elsewhere"), number, K7Q_TEXT("Away"), K7Q_TEXT("Away"), nullptr), 1);
+}
+
 // Runs `checks` as an unprivileged user when the test runs as root; answers how many failed.
 int AsAnotherUser(const std::function<int()>& checks) {
-  if (geteuid() == 0) {
-    const passwd* nobody = getpwnam("nobody");
-    if (nobody == nullptr || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
-      return 100;
-  }
+  if (geteuid() == 0 && !BecomeNobody()) return 100;
   return checks();
 }
 
-// The checks a user without write permission runs; answers how many failed.
+// What another user finds in a store that root wrote; answers how many checks failed.
 int ChecksWithoutWritePermission() {
   int failed = 0;
   CString text(K7Q_TEXT("kept"));
   DWORD number = 9;
-  failed += K7QGetRegString(K7Q_TEXT("Name"), text, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr) != 0;
-  failed += Narrow(text) != "kept";
-  failed += K7QGetRegDWORD(K7Q_TEXT("Number"), number, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr) != 0;
+  failed += K7QGetRegString(K7Q_TEXT("Name"), text, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr) != 1;
+  failed += Narrow(text) != "stored";
+  failed += K7QGetRegDWORD(K7Q_TEXT("Number"), number, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr) != 1;
+  failed += number != 1;
+  // An absent value still answers 0 and leaves the outputs as the functions promise.
+  failed += K7QGetRegDWORD(K7Q_TEXT("Absent"), number, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr) != 0;
   failed += number != 0;
   failed += K7QSetRegString(K7Q_TEXT("Name"), K7Q_TEXT("changed"), K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr) != 0;
   failed += K7QSetRegDWORD(K7Q_TEXT("Number"), 2, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr) != 0;
-  // The value itself is readable: only the write access the functions ask for is refused.
+  failed += K7QSetRegDWORD(K7Q_TEXT("Number"), 2, K7Q_TEXT("ReadOnly"), K7Q_TEXT("New"), nullptr) != 0;
+  // Asking for write access is refused, as Windows refuses it on a key the caller may only read.
   reg::RegistryKey key{};
-  const WCHAR* path = K7Q_TEXT("SOFTWARE\\Zelmora\\ReadOnly\\Store");
-  failed += reg::RegistryOpenKey(reg::kLocalMachine, path, reg::kKeyReadWrite, &key) != reg::kRegistryAccessDenied;
-  if (reg::RegistryOpenKey(reg::kLocalMachine, path, reg::kKeyRead, &key) == reg::kRegistrySuccess) {
-    DWORD stored = 0, size = sizeof stored;
-    failed += reg::RegistryQueryValue(key, K7Q_TEXT("Number"), nullptr, reinterpret_cast<unsigned char*>(&stored), &size) !=
-              reg::kRegistrySuccess;
-    failed += stored != 1;
-    reg::RegistryCloseKey(key);
-  } else {
-    ++failed;
-  }
+  failed += reg::RegistryOpenKey(reg::kLocalMachine, K7Q_TEXT("SOFTWARE\\Zelmora\\ReadOnly\\Store"), reg::kKeyReadWrite,
+                                 &key) != reg::kRegistryAccessDenied;
   return failed;
 }
 
-TEST(StoreAccess, WithoutWritePermissionReadsAndWritesReturnZero) {
+TEST(StoreAccess, AnotherUserReadsWhatRootWroteAndCannotWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to read as another user";
   const ScratchStore directory;
   ASSERT_EQ(K7QSetRegString(K7Q_TEXT("Name"), K7Q_TEXT("stored"), K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr), 1);
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 1, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr), 1);
-  const std::string before = Bytes(directory.store());
 
   struct {
     const char* what;
     mode_t file;
     mode_t folder;
-  } const cases[] = {{"file and folder read-only", 0644, 0755}, {"folder read-only", 0666, 0755}};
+  } const cases[] = {{"file and folder read-only", 0644, 0755},
+                     {"folder read-only", 0666, 0755},
+                     {"folder open to all, file read-only", 0644, 01777}};
   for (const auto& c : cases) {
     chmod(directory.store().c_str(), c.file);
     chmod(directory.folder().c_str(), c.folder);
+    const auto before = Listing(directory.folder());
+    LetGoOfTheStore();
     EXPECT_EQ(InChild([] { return AsAnotherUser(ChecksWithoutWritePermission); }), 0) << c.what;
+    EXPECT_EQ(Listing(directory.folder()), before) << c.what << ": the reader made or changed a file";
   }
-  EXPECT_EQ(Bytes(directory.store()), before);
-  CString text;
-  EXPECT_EQ(K7QGetRegString(K7Q_TEXT("Name"), text, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr), 1);
-  EXPECT_EQ(Narrow(text), "stored");
+  chmod(directory.folder().c_str(), 0755);
+}
+
+// A value the writer below stores: its round, as text and as number.
+std::string RoundText(DWORD round) { return "round " + std::to_string(round); }
+
+TEST(StoreAccess, AnotherUserReadsOnlyWrittenValuesWhileRootWrites) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to read as another user";
+  const ScratchStore directory;
+  ASSERT_EQ(K7QSetRegString(K7Q_TEXT("Text"), Wide(RoundText(0)), K7Q_TEXT("ReadOnly"), K7Q_TEXT("Busy"), nullptr), 1);
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 0, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Busy"), nullptr), 1);
+  // The rounds the writer has begun and has been answered 1 for, shared with the reader.
+  auto* const rounds = static_cast<std::atomic<DWORD>*>(
+      mmap(nullptr, 2 * sizeof(std::atomic<DWORD>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(rounds, MAP_FAILED);
+  std::atomic<DWORD>& begun = rounds[0];
+  std::atomic<DWORD>& answered = rounds[1];
+  begun = 0;
+  answered = 0;
+  constexpr DWORD kRounds = 1000;
+
+  LetGoOfTheStore();
+  const pid_t reader = fork();
+  if (reader == 0) {
+    if (!BecomeNobody()) _exit(100);
+    int failed = 0, reads = 0, afterTheLast = 0;
+    for (DWORD seen = 0; seen < kRounds; ++reads) {
+      if (answered.load() == kRounds && ++afterTheLast > 100) {
+        ++failed;  // the last write answered 1 long ago, and is still not read
+        break;
+      }
+      // Every value read is one the writer wrote, and none older than the last write answered 1.
+      const DWORD oldest = answered.load();
+      CString text;
+      DWORD number = 0;
+      const bool gotText = K7QGetRegString(K7Q_TEXT("Text"), text, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Busy"), nullptr) == 1;
+      const bool gotNumber = K7QGetRegDWORD(K7Q_TEXT("Number"), number, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Busy"), nullptr) == 1;
+      const DWORD newest = begun.load();
+      const std::string read = Narrow(text);
+      const DWORD textRound = static_cast<DWORD>(std::strtoul(read.c_str() + std::min<std::size_t>(6, read.size()), nullptr, 10));
+      if (!gotText || !gotNumber || read != RoundText(textRound) || textRound < oldest || textRound > newest ||
+          number < oldest || number > newest) {
+        if (++failed < 5) std::fprintf(stderr, "read %s / %u between rounds %u and %u\n", read.c_str(), number, oldest, newest);
+      }
+      seen = number;
+    }
+    _exit(failed == 0 && reads > 0 ? 0 : 1);
+  }
+  int failedWrites = 0;
+  for (DWORD round = 1; round <= kRounds; ++round) {
+    begun = round;
+    failedWrites += K7QSetRegString(K7Q_TEXT("Text"), Wide(RoundText(round)), K7Q_TEXT("ReadOnly"), K7Q_TEXT("Busy"), nullptr) != 1;
+    failedWrites += K7QSetRegDWORD(K7Q_TEXT("Number"), round, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Busy"), nullptr) != 1;
+    answered = round;
+  }
+  int status = 0;
+  waitpid(reader, &status, 0);
+  EXPECT_EQ(failedWrites, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user read a value never written, or a stale one";
+  munmap(rounds, 2 * sizeof(std::atomic<DWORD>));
+}
+
+// Another process that holds SQLite's write lock on the store, as a long transaction would,
+// until the test lets it go.
+class WriteLockHolder {
+ public:
+  explicit WriteLockHolder(const fs::path& store) {
+    LetGoOfTheStore();
+    int held[2];
+    EXPECT_EQ(pipe(held), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      sqlite3* db = nullptr;
+      const char go = 'h';
+      if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+          sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK || write(held[1], &go, 1) != 1)
+        _exit(1);
+      for (;;) pause();  // until killed: the transaction ends with the process
+    }
+    close(held[1]);
+    char go = 0;
+    EXPECT_EQ(read(held[0], &go, 1), 1) << "the holder did not take the lock";
+    close(held[0]);
+  }
+  WriteLockHolder(const WriteLockHolder&) = delete;
+  WriteLockHolder& operator=(const WriteLockHolder&) = delete;
+  ~WriteLockHolder() { Release(); }
+  void Release() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+TEST(StoreConcurrency, AReadAnswersWhileAWriteOfItsProcessWaitsForTheLock) {
+  const ScratchStore directory;
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 1, K7Q_TEXT("Waiting"), K7Q_TEXT("Reads"), nullptr), 1);
+  WriteLockHolder holder(directory.store());
+  std::atomic<bool> written{false};
+  std::thread writer([&] {
+    EXPECT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 2, K7Q_TEXT("Waiting"), K7Q_TEXT("Reads"), nullptr), 1);
+    written = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the write is waiting
+  // The committed value, while the write still waits: the lock is only let go after this read.
+  DWORD number = 0;
+  EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Number"), number, K7Q_TEXT("Waiting"), K7Q_TEXT("Reads"), nullptr), 1);
+  EXPECT_EQ(number, 1u);
+  EXPECT_FALSE(written.load()) << "the write did not wait for the lock";
+  holder.Release();
+  writer.join();
+  EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Number"), number, K7Q_TEXT("Waiting"), K7Q_TEXT("Reads"), nullptr), 1);
+  EXPECT_EQ(number, 2u);
+}
+
+TEST(StoreConcurrency, WaitingWritersAreServedInTheOrderTheyCame) {
+  const ScratchStore directory;
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Last"), 0, K7Q_TEXT("Waiting"), K7Q_TEXT("Order"), nullptr), 1);
+  const fs::path log = directory.folder() / "served";
+  WriteLockHolder holder(directory.store());
+  constexpr int kWriters = 6;
+  std::vector<pid_t> writers;
+  for (int writer = 1; writer <= kWriters; ++writer) {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (K7QSetRegDWORD(K7Q_TEXT("Last"), static_cast<DWORD>(writer), K7Q_TEXT("Waiting"), K7Q_TEXT("Order"), nullptr) != 1)
+        _exit(1);
+      const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      const char served = static_cast<char>('0' + writer);
+      _exit(write(fd, &served, 1) == 1 ? 0 : 2);
+    }
+    writers.push_back(child);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // queued before the next comes
+  }
+  holder.Release();
+  for (const pid_t writer : writers) {
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(Bytes(log), "123456");
+  DWORD last = 0;
+  EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Last"), last, K7Q_TEXT("Waiting"), K7Q_TEXT("Order"), nullptr), 1);
+  EXPECT_EQ(last, static_cast<DWORD>(kWriters));
 }
 
 TEST(StoreLocation, TheFirstWriteMakesTheFolderAndTheFile) {

@@ -62,8 +62,13 @@ Listing ListingOf(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     struct stat info {};
     lstat(entry.path().c_str(), &info);
-    std::string& seen = listing[entry.path().filename().string()];
-    if (S_ISREG(info.st_mode)) seen = Summary(Bytes(entry.path()));
+    const std::string name = entry.path().filename().string();
+    std::string& seen = listing[name];
+    // The writers' queue holds no settings: its counters move with every write's turn, also a
+    // turn whose write the store refuses.
+    const bool queue = name.size() > 6 && name.compare(name.size() - 6, 6, "-queue") == 0;
+    if (S_ISREG(info.st_mode) && queue) seen = "turns, " + std::to_string(info.st_size) + " B";
+    else if (S_ISREG(info.st_mode)) seen = Summary(Bytes(entry.path()));
     else if (S_ISDIR(info.st_mode)) seen = "folder";
     else if (S_ISLNK(info.st_mode)) seen = "link";
     else if (S_ISCHR(info.st_mode)) seen = "device " + std::to_string(major(info.st_rdev)) + "," + std::to_string(minor(info.st_rdev));
@@ -119,7 +124,9 @@ void MakeStoreAt(ScratchStore& scratch, const fs::path& store, const char* journ
     ASSERT_EQ(K7QSetRegDWORD(Wide("n" + std::to_string(i)), 1, K7Q_TEXT("Safety"), K7Q_TEXT("Many"), nullptr), 1);
   scratch.Use(store.parent_path() / "absent" / "registry.db");
   DWORD ignored = 0;
-  K7QGetRegDWORD(K7Q_TEXT("Number"), ignored, K7Q_TEXT("Safety"), K7Q_TEXT("Key"), nullptr);  // lets go of it
+  // The writer and this thread's reader let go of it.
+  K7QSetRegDWORD(K7Q_TEXT("Number"), 1, K7Q_TEXT("Safety"), K7Q_TEXT("Key"), nullptr);
+  K7QGetRegDWORD(K7Q_TEXT("Number"), ignored, K7Q_TEXT("Safety"), K7Q_TEXT("Key"), nullptr);
   // The last connection to close folds the log into the file and removes it.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
@@ -258,7 +265,7 @@ TEST(StoreSafety, FilesTheStoreMakesAreReadableByAllWhateverTheUmask) {
     EXPECT_EQ(modeOf(entry.path()), 0644u) << entry.path();
     if (Printing()) std::printf("umask 077: %-16s %04o\n", files.back().c_str(), modeOf(entry.path()));
   }
-  EXPECT_EQ(files.size(), 3u) << "the store, its log and its shared memory";
+  EXPECT_EQ(files.size(), 4u) << "the store, its log, its shared memory and the writers' queue";
 }
 
 // fs.protected_symlinks, set for a scope where this process may, and put back after.
