@@ -41,16 +41,19 @@ class ScratchStore {
     setenv(kVariable, store_.c_str(), 1);
   }
 
-  // Points the library at a store file not used before, so that it opens its store anew; the files
-  // of the store used until now go, so that a long run does not fill the folder.
+  // Points the library at a store file not used before, in a folder of its own, so that the library
+  // opens its store anew. The folder of the one before goes with every file the store made beside
+  // it, so that a long run does not fill the scratch folder.
   const fs::path& Next() {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(store_.string() + suffix);
-    Use(tree_.At("registry" + std::to_string(++count_) + ".db"));
+    if (count_ > 0) fs::remove_all(tree_.At(StoreFolder(count_)));
+    tree_.Dir(StoreFolder(++count_));
+    Use(tree_.At(StoreFolder(count_) + "/registry.db"));
     return store_;
   }
 
  private:
   static constexpr const char* kVariable = "K7QCOMMON_REGISTRY";
+  static std::string StoreFolder(unsigned long count) { return "store" + std::to_string(count); }
 
   TempTree tree_;
   std::optional<std::string> previous_;
