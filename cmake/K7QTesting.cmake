@@ -35,8 +35,8 @@ endfunction()
 # internal seams as well as the exported functions.
 function(k7q_add_test name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE k7q_core k7q_platform_internals k7q_build_settings GTest::gtest GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE k7q_core k7q_platform_internals k7q_build_settings k7q_test_support
+                                        GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE K7QCOMMON_STATIC)
   add_test(NAME ${name} COMMAND ${name})
   k7q_test_runs_on_target(${name})

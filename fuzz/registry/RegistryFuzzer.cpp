@@ -62,7 +62,7 @@ struct Key {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static k7q::fuzz::ScratchStore scratch;
+  static ScratchStore scratch(MemoryFolder());
   scratch.Next();
   FuzzedDataProvider in(data, size);
 

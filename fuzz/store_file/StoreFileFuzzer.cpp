@@ -44,7 +44,7 @@ void ReadEverything(const std::string& before, const std::filesystem::path& file
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // An empty file is a store not made yet; the first call makes it.
   if (size == 0) return 0;
-  static k7q::fuzz::ScratchStore scratch;
+  static ScratchStore scratch(MemoryFolder());
   const std::filesystem::path file = scratch.Next();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::ofstream(file, std::ios::binary) << bytes;

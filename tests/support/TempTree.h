@@ -1,4 +1,4 @@
-// A directory tree of a test's own below the temporary folder, removed when the test ends.
+// A directory tree of a test's own below the temporary folder (or `base`), removed when the test ends.
 #pragma once
 
 #include <K7QCommon.h>
@@ -22,10 +22,10 @@ inline CString NativeText(fs::path path) {
 
 class TempTree {
  public:
-  TempTree() {
+  explicit TempTree(const fs::path& base = fs::temp_directory_path()) {
     std::mt19937_64 random(std::random_device{}() ^
                            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    root_ = fs::temp_directory_path() / ("k7q-test-" + std::to_string(random()));
+    root_ = base / ("k7q-test-" + std::to_string(random()));
     fs::create_directories(root_);
   }
   TempTree(const TempTree&) = delete;

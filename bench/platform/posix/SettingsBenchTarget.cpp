@@ -2,20 +2,19 @@
 // the store's own settings (WAL journal, full sync): one prepared point query, and one
 // single-row write transaction.
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <string>
 
 #include "settings/SettingsBench.h"
+#include "support/ScratchStore.h"
 
 namespace k7q::bench {
 namespace {
 
-std::filesystem::path& StorePath() {
-  static std::filesystem::path path;
-  return path;
+// The benchmark's store, removed when the program ends.
+ScratchStore& Store() {
+  static ScratchStore store;
+  return store;
 }
 
 sqlite3_int64 SingleInteger(sqlite3* db, const char* sql) {
@@ -28,16 +27,11 @@ sqlite3_int64 SingleInteger(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-void UseBenchmarkStore() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "k7q-bench-XXXXXX").string();
-  StorePath() = std::filesystem::path(mkdtemp(pattern.data())) / "registry.db";
-  setenv("K7QCOMMON_REGISTRY", StorePath().c_str(), 1);
-  std::printf("store: %s\n", StorePath().c_str());
-}
+void UseBenchmarkStore() { std::printf("store: %s\n", Store().store().c_str()); }
 
 std::vector<Measurement> MeasureFloor(double seconds) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(StorePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return {};
+  if (sqlite3_open_v2(Store().store().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return {};
   sqlite3_busy_timeout(db, 20000);
   sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   sqlite3_stmt* read = nullptr;

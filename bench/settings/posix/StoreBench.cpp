@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/ScratchStore.h"
+
 extern char** environ;
 
 namespace {
@@ -187,20 +189,11 @@ int Write(int id, double seconds, long long start) {
 class Bench {
  public:
   explicit Bench(double seconds) : seconds_(seconds) {
-    std::string pattern = (fs::temp_directory_path() / "k7q-store-bench-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    chmod(folder_.c_str(), 0755);
-    store_ = folder_ / "registry.db";
-    Use(store_);
-    std::printf("store: %s\n", store_.c_str());
+    std::printf("store: %s\n", scratch_.store().c_str());
     if (K7QSetRegDWORD(K7Q_TEXT("Number"), 42, kLevel1, kLevel2, nullptr) != 1) {
       std::fprintf(stderr, "store_bench: cannot write the store\n");
       std::exit(1);
     }
-  }
-  ~Bench() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
 
   void Throughput();
@@ -213,8 +206,6 @@ class Bench {
     pid_t pid;
     fs::path output;
   };
-  static void Use(const fs::path& store) { setenv("K7QCOMMON_REGISTRY", store.c_str(), 1); }
-
   Child Spawn(const std::vector<std::string>& arguments);
   static std::string Finish(const Child& child);
   // Readers in `processes` processes of `threads` threads each, measured together.
@@ -224,12 +215,13 @@ class Bench {
   void LetGo();
 
   double seconds_;
-  fs::path folder_, store_;
+  // Open to every user: readers run as nobody too.
+  const ScratchStore scratch_;
   int spawned_ = 0;
 };
 
 Bench::Child Bench::Spawn(const std::vector<std::string>& arguments) {
-  const fs::path output = folder_ / ("out" + std::to_string(spawned_++));
+  const fs::path output = scratch_.folder() / ("out" + std::to_string(spawned_++));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -289,7 +281,7 @@ pid_t Bench::HoldWriteLock(double seconds) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, said[1], 1);
   posix_spawn_file_actions_addclose(&actions, said[0]);
-  std::string duration = std::to_string(seconds), store = store_.string();
+  std::string duration = std::to_string(seconds), store = scratch_.store().string();
   char name[] = "store_bench", hold[] = "hold";
   char* argv[] = {name, hold, store.data(), duration.data(), nullptr};
   pid_t pid = -1;
@@ -306,12 +298,10 @@ pid_t Bench::HoldWriteLock(double seconds) {
 }
 
 void Bench::LetGo() {
-  const fs::path elsewhere = folder_ / "elsewhere" / "registry.db";
-  Use(elsewhere);
+  const ScratchStore elsewhere;
   DWORD number = 0;
   K7QSetRegDWORD(K7Q_TEXT("Away"), 1, kLevel1, kLevel2, nullptr);
   K7QGetRegDWORD(K7Q_TEXT("Away"), number, kLevel1, kLevel2, nullptr);
-  Use(store_);
 }
 
 void PrintRate(const char* what, const Latencies& latencies, double seconds, long long failures) {
@@ -456,7 +446,7 @@ void Bench::Writers(int count, double seconds) {
   }
   sqlite3* db = nullptr;
   std::string integrity = "cannot open";
-  if (sqlite3_open_v2(store_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(scratch_.store().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* check = nullptr;
     sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
     integrity = sqlite3_step(check) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "failed";

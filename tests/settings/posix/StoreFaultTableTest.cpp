@@ -23,6 +23,7 @@
 #include "platform/Registry.h"
 #include "settings/posix/FaultInjectingVfs.h"
 #include "settings/posix/StoreSeams.h"
+#include "support/ScratchStore.h"
 #include "support/WideText.h"
 
 namespace {
@@ -35,30 +36,6 @@ const WCHAR* const kLevel1 = K7Q_TEXT("Faults");
 const WCHAR* const kLevel2 = K7Q_TEXT("Key");
 const std::string kOldText = "the text stored before";
 constexpr DWORD kOldNumber = 1111;
-
-// Where each case's stores go: memory, where there is some, as the store syncs every write.
-class StoreFolder {
- public:
-  StoreFolder() {
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "k7q-store-fault-table-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~StoreFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  // A store of its own for each run, so that every run starts from the same files.
-  fs::path NextStore() { return path_ / ("store" + std::to_string(++count_)) / "registry.db"; }
-  fs::path Absent() const { return path_ / "absent" / "registry.db"; }
-
- private:
-  fs::path path_;
-  unsigned count_ = 0;
-};
-
-void UseStore(const fs::path& store) { setenv("K7QCOMMON_REGISTRY", store.c_str(), 1); }
 
 // The keys and the values of a store, as another connection reads them; empty where there is no store.
 struct Contents {
@@ -99,11 +76,12 @@ Contents ContentsOf(const fs::path& store) {
 }
 
 // The process lets go of its connection: a read on a store that does not exist needs none.
-void DropConnection(const fs::path& store, const StoreFolder& folder) {
-  UseStore(folder.Absent());
+void DropConnection(ScratchStore& scratch) {
+  const fs::path store = scratch.store();
+  scratch.Use(scratch.folder() / "absent" / "registry.db");
   DWORD ignored = 0;
   K7QGetRegDWORD(K7Q_TEXT("Number"), ignored, kLevel1, kLevel2, nullptr);
-  UseStore(store);
+  scratch.Use(store);
 }
 
 // How the process stands to the store when the call begins.
@@ -210,9 +188,8 @@ std::vector<Call> Reads() {
   };
 }
 
-// Makes a store at `store` and puts the process in `start` to it, all without faults.
-void Prepare(const fs::path& store, const StoreFolder& folder, Start start, const Call& call) {
-  UseStore(store);
+// Makes the scratch store and puts the process in `start` to it, all without faults.
+void Prepare(ScratchStore& scratch, Start start, const Call& call) {
   if (start == Start::kNoStore) return;
   ASSERT_EQ(K7QSetRegString(K7Q_TEXT("Text"), Wide(kOldText), kLevel1, kLevel2, nullptr), 1);
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), kOldNumber, kLevel1, kLevel2, nullptr), 1);
@@ -220,7 +197,7 @@ void Prepare(const fs::path& store, const StoreFolder& folder, Start start, cons
   CString absent;
   switch (start) {
     case Start::kConnecting:
-      DropConnection(store, folder);
+      DropConnection(scratch);
       break;
     case Start::kConnected:
       K7QGetRegString(K7Q_TEXT("Absent"), absent, kLevel1, kLevel2, nullptr);
@@ -269,9 +246,10 @@ struct CleanCall {
   std::map<FileOperation, unsigned> points;
 };
 
-CleanCall RunClean(const Call& call, Start start, StoreFolder& folder) {
-  const fs::path store = folder.NextStore();
-  Prepare(store, folder, start, call);
+CleanCall RunClean(const Call& call, Start start, ScratchStore& scratch) {
+  // A store of its own for each run, so that every run starts from the same files.
+  const fs::path store = scratch.Next();
+  Prepare(scratch, start, call);
   CleanCall clean;
   clean.before = ContentsOf(store);
   FaultInjectingVfs::Reset();
@@ -290,9 +268,9 @@ CleanCall RunClean(const Call& call, Start start, StoreFolder& folder) {
 // result and a mark: '=' the store as before, '+' as the clean call leaves it, 'k' only its keys
 // made; '!' anything else.
 std::string RunWithFault(const Call& call, Start start, const Fault& fault, unsigned point, const CleanCall& clean,
-                         StoreFolder& folder) {
-  const fs::path store = folder.NextStore();
-  Prepare(store, folder, start, call);
+                         ScratchStore& scratch) {
+  const fs::path store = scratch.Next();
+  Prepare(scratch, start, call);
   EXPECT_EQ(ContentsOf(store), clean.before) << "every run starts from the same store";
 
   FaultInjectingVfs::Arm(fault.operation, point, fault.error, fault.persistent);
@@ -302,7 +280,7 @@ std::string RunWithFault(const Call& call, Start start, const Fault& fault, unsi
   FaultInjectingVfs::Reset();
 
   const Contents after = ContentsOf(store);
-  DropConnection(store, folder);
+  DropConnection(scratch);
   const Contents reopened = ContentsOf(store);
   EXPECT_EQ(reopened, after) << "the store reopened holds other than it did";
   bool kept = false;
@@ -336,8 +314,9 @@ std::string RunWithFault(const Call& call, Start start, const Fault& fault, unsi
 
 // Runs `call` from `start` with every fault of kFaults at each of its points; answers the table.
 std::string FaultTable(const Call& call, Start start) {
-  StoreFolder folder;
-  const CleanCall clean = RunClean(call, start, folder);
+  // Memory, where there is some, for the many stores of a table.
+  ScratchStore scratch(MemoryFolder());
+  const CleanCall clean = RunClean(call, start, scratch);
 
   std::ostringstream table;
   table << call.name << ", " << NameOf(start) << "\n";
@@ -360,7 +339,7 @@ std::string FaultTable(const Call& call, Start start) {
     for (unsigned point = 1; point <= points; ++point) {
       SCOPED_TRACE(call.name + ", " + NameOf(start) + ", " + OperationName(fault.operation) + " " + fault.errorName +
                    (fault.persistent ? " from" : " at") + " point " + std::to_string(point));
-      table << " " << RunWithFault(call, start, fault, point, clean, folder);
+      table << " " << RunWithFault(call, start, fault, point, clean, scratch);
     }
     table << "\n";
   }
@@ -375,7 +354,6 @@ void Print(const std::string& table) {
 class StoreFaultTable : public testing::Test {
  protected:
   StoreFaultTable() : vfs_(FaultInjectingVfs::Register()) {}
-  ~StoreFaultTable() override { unsetenv("K7QCOMMON_REGISTRY"); }
 
  private:
   k7q::test::ScopedStoreVfs vfs_;

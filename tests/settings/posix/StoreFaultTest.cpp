@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "settings/posix/StoreSeams.h"
+#include "support/ScratchStore.h"
 #include "support/WideText.h"
 
 namespace {
@@ -31,35 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kLevel1 = "Faults";
-
-// A folder of the test's own, removed with everything in it.
-class TempDirectory {
- public:
-  TempDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "k7q-store-faults-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-    path_ = pattern;
-  }
-  ~TempDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// Points the library at `file` for the test's duration.
-class ScopedStore {
- public:
-  explicit ScopedStore(const fs::path& file) : file_(file) { setenv("K7QCOMMON_REGISTRY", file_.c_str(), 1); }
-  ~ScopedStore() { unsetenv("K7QCOMMON_REGISTRY"); }
-  const fs::path& file() const { return file_; }
-
- private:
-  fs::path file_;
-};
 
 int Set(const std::string& level2, const std::string& name, const std::string& text) {
   return K7QSetRegString(Wide(name), Wide(text), Wide(kLevel1), Wide(level2), nullptr);
@@ -162,16 +134,15 @@ std::string ReadBytes(const fs::path& file) {
 
 TEST(StoreFileDeletedWhileOpen, ThisProcessSeesWhatEveryOtherDoes) {
   ScopedStoreClock clock;
-  const TempDirectory folder;
-  const ScopedStore store(folder.path() / "registry.db");
+  const ScratchStore scratch;
   ASSERT_EQ(Set("Deleted", "before", "written before the delete"), 1);
   ASSERT_EQ(Get("Deleted", "before"), "written before the delete");  // the store is open now
-  RemoveStoreFiles(store.file(), clock);
+  RemoveStoreFiles(scratch.store(), clock);
 
-  EXPECT_EQ(PeerRead(store.file(), "Deleted", "before"), "-");
+  EXPECT_EQ(PeerRead(scratch.store(), "Deleted", "before"), "-");
   EXPECT_EQ(Get("Deleted", "before"), "-") << "a value read from a store file that is gone";
   const int written = Set("Deleted", "after", "written after the delete");
-  EXPECT_EQ(PeerRead(store.file(), "Deleted", "after"), written == 1 ? "written after the delete" : "-")
+  EXPECT_EQ(PeerRead(scratch.store(), "Deleted", "after"), written == 1 ? "written after the delete" : "-")
       << "the write answered " << written;
   EXPECT_EQ(written, 1) << "a write makes the store anew";
 }
@@ -180,18 +151,17 @@ TEST(StoreFileDeletedWhileOpen, ThisProcessSeesWhatEveryOtherDoes) {
 // makes: another program that opens and closes the store takes itself for the last one only when
 // it is, and else leaves the -wal and -shm, through which this process sees later writes.
 TEST(StoreConnections, AnotherProgramClosingTheStoreLeavesItToThisProcess) {
-  const TempDirectory folder;
-  const ScopedStore store(folder.path() / "registry.db");
+  const ScratchStore scratch;
   ASSERT_EQ(Set("Closing", "name", "first"), 1);
   ASSERT_EQ(Get("Closing", "name"), "first");
   std::string seen;
   std::thread([&] { seen = Get("Closing", "name"); }).join();  // a connection of another thread
   ASSERT_EQ(seen, "first");
 
-  ASSERT_EQ(RunPeer(store.file(), "-", {"close"}), 0);
-  EXPECT_TRUE(fs::exists(store.file().string() + "-wal"));
-  EXPECT_TRUE(fs::exists(store.file().string() + "-shm"));
-  ASSERT_EQ(RunPeer(store.file(), "Closing", {"set", "name", "second"}), 0);
+  ASSERT_EQ(RunPeer(scratch.store(), "-", {"close"}), 0);
+  EXPECT_TRUE(fs::exists(scratch.store().string() + "-wal"));
+  EXPECT_TRUE(fs::exists(scratch.store().string() + "-shm"));
+  ASSERT_EQ(RunPeer(scratch.store(), "Closing", {"set", "name", "second"}), 0);
   EXPECT_EQ(Get("Closing", "name"), "second");
   std::thread([&] { seen = Get("Closing", "name"); }).join();
   EXPECT_EQ(seen, "second");
@@ -199,18 +169,17 @@ TEST(StoreConnections, AnotherProgramClosingTheStoreLeavesItToThisProcess) {
 
 TEST(StoreFileReplacedWhileOpen, CallsUseTheFileNowThere) {
   ScopedStoreClock clock;
-  const TempDirectory folder;
-  const ScopedStore store(folder.path() / "registry.db");
+  const ScratchStore scratch;
   ASSERT_EQ(Set("Replaced", "name", "old"), 1);
   ASSERT_EQ(Get("Replaced", "name"), "old");
-  const fs::path replacement = folder.path() / "replacement.db";
+  const fs::path replacement = scratch.folder() / "replacement.db";
   ASSERT_EQ(RunPeer(replacement, "Replaced", {"set", "name", "new"}), 0);
-  ReplaceStore(replacement, store.file(), clock);
+  ReplaceStore(replacement, scratch.store(), clock);
 
   EXPECT_EQ(Get("Replaced", "name"), "new");
   const int written = Set("Replaced", "later", "written to the replacement");
   EXPECT_EQ(written, 1);
-  const auto seen = PeerReads(store.file(), "Replaced", {"name", "later"});
+  const auto seen = PeerReads(scratch.store(), "Replaced", {"name", "later"});
   EXPECT_EQ(seen.at("name"), "new");
   EXPECT_EQ(seen.at("later"), written == 1 ? "written to the replacement" : "-");
 }
@@ -229,15 +198,14 @@ TEST(StoreFileReplacedWhileOpen, ByAFileThatIsNoDatabaseFailsAndLeavesItAlone) {
   // Shorter than a database page too, which SQLite would take for an empty database.
   ScopedStoreClock clock;
   for (const std::size_t size : {std::size_t{1}, std::size_t{100}, std::size_t{4095}, std::size_t{20000}}) {
-    const TempDirectory folder;
-    const ScopedStore store(folder.path() / "registry.db");
+    const ScratchStore scratch;
     ASSERT_EQ(Set("Replaced", "name", "old"), 1);
     ASSERT_EQ(Get("Replaced", "name"), "old");
     const std::string bytes(size, 'x');
-    std::ofstream(folder.path() / "other", std::ios::binary) << bytes;
-    ReplaceStore(folder.path() / "other", store.file(), clock);
+    std::ofstream(scratch.folder() / "other", std::ios::binary) << bytes;
+    ReplaceStore(scratch.folder() / "other", scratch.store(), clock);
     SCOPED_TRACE(std::to_string(size) + " bytes");
-    ExpectRefusedAndUntouched(store.file(), bytes);
+    ExpectRefusedAndUntouched(scratch.store(), bytes);
   }
 }
 
@@ -255,30 +223,29 @@ std::string DamagedEmptyDatabase(const fs::path& file) {
 
 TEST(StoreFileReplacedWhileOpen, ByADamagedDatabaseThatLooksEmptyFailsAndLeavesItAlone) {
   ScopedStoreClock clock;
-  const TempDirectory folder;
-  const ScopedStore store(folder.path() / "registry.db");
+  const ScratchStore scratch;
   ASSERT_EQ(Set("Replaced", "name", "old"), 1);
   ASSERT_EQ(Get("Replaced", "name"), "old");
-  const std::string bytes = DamagedEmptyDatabase(folder.path() / "other");
-  ASSERT_NE(IntegrityCheck(folder.path() / "other"), "ok");
-  ReplaceStore(folder.path() / "other", store.file(), clock);
-  ExpectRefusedAndUntouched(store.file(), bytes);
+  const std::string bytes = DamagedEmptyDatabase(scratch.folder() / "other");
+  ASSERT_NE(IntegrityCheck(scratch.folder() / "other"), "ok");
+  ReplaceStore(scratch.folder() / "other", scratch.store(), clock);
+  ExpectRefusedAndUntouched(scratch.store(), bytes);
 }
 
 TEST(StoreDirectoryRemovedWhileOpen, CallsAnswerTruthfully) {
   ScopedStoreClock clock;
-  const TempDirectory folder;
-  const ScopedStore store(folder.path() / "store" / "registry.db");
+  ScratchStore scratch;
+  scratch.Use(scratch.folder() / "store" / "registry.db");
   ASSERT_EQ(Set("Gone", "before", "written before the directory went"), 1);
   ASSERT_EQ(Get("Gone", "before"), "written before the directory went");
-  fs::remove_all(folder.path() / "store");
+  fs::remove_all(scratch.folder() / "store");
   clock.LetReadersLookAgain();
 
   EXPECT_EQ(Get("Gone", "before"), "-") << "a value read from a store that is gone";
   const int written = Set("Gone", "after", "written after the directory went");
-  EXPECT_EQ(PeerRead(store.file(), "Gone", "after"), written == 1 ? "written after the directory went" : "-")
+  EXPECT_EQ(PeerRead(scratch.store(), "Gone", "after"), written == 1 ? "written after the directory went" : "-")
       << "the write answered " << written;
-  EXPECT_EQ(fs::exists(store.file()), written == 1);
+  EXPECT_EQ(fs::exists(scratch.store()), written == 1);
 }
 
 }  // namespace

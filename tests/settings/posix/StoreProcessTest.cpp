@@ -32,33 +32,13 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "support/ScratchStore.h"
 #include "support/WideText.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace reg = k7q::platform;
-
-// A directory of the test's own, open to every user, whose store the library uses while it lives.
-class StoreDirectory {
- public:
-  StoreDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "k7q-store-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    chmod(path_.c_str(), 0755);
-    Use(store());
-  }
-  ~StoreDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  fs::path path() const { return path_; }
-  fs::path store() const { return path_ / "registry.db"; }
-  static void Use(const fs::path& store) { setenv("K7QCOMMON_REGISTRY", store.c_str(), 1); }
-
- private:
-  fs::path path_;
-};
 
 std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -103,7 +83,7 @@ std::string IntegrityOf(const fs::path& store) {
 }
 
 TEST(StoreCrash, EveryWriteThatReturnedSurvivesKilledWriters) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   constexpr int kWriters = 4;
   constexpr int kRounds = 30;
   std::mt19937 random(20261222);
@@ -112,7 +92,7 @@ TEST(StoreCrash, EveryWriteThatReturnedSurvivesKilledWriters) {
     std::vector<pid_t> writers;
     for (int writer = 0; writer < kWriters; ++writer) {
       const pid_t child = fork();
-      if (child == 0) WriteUntilKilled(writer, round, directory.path() / ("log" + std::to_string(writer)));
+      if (child == 0) WriteUntilKilled(writer, round, directory.folder() / ("log" + std::to_string(writer)));
       writers.push_back(child);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
@@ -130,7 +110,7 @@ TEST(StoreCrash, EveryWriteThatReturnedSurvivesKilledWriters) {
   ASSERT_EQ(IntegrityOf(directory.store()), "ok");
   int checked = 0;
   for (int writer = 0; writer < kWriters; ++writer) {
-    std::istringstream log(Bytes(directory.path() / ("log" + std::to_string(writer))));
+    std::istringstream log(Bytes(directory.folder() / ("log" + std::to_string(writer))));
     std::string name, kind;
     while (log >> name >> kind) {
       if (kind == "T") {
@@ -150,7 +130,7 @@ TEST(StoreCrash, EveryWriteThatReturnedSurvivesKilledWriters) {
 }
 
 TEST(StoreConcurrency, ProcessesAndThreadsLoseNoWriteAndWaitOutContention) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   constexpr int kProcesses = 8;
   constexpr int kThreads = 4;
   constexpr int kRounds = 24;
@@ -219,7 +199,7 @@ TEST(StoreConcurrency, ProcessesAndThreadsLoseNoWriteAndWaitOutContention) {
 }
 
 TEST(StoreConcurrency, AReaderSeesAnotherProcesssWriteOnItsNextCall) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   constexpr int kTurns = 300;
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Turn"), 0, K7Q_TEXT("Concurrency"), K7Q_TEXT("Turns"), nullptr), 1);
   int toWriter[2], toReader[2];
@@ -284,14 +264,10 @@ std::map<std::string, std::string> Listing(const fs::path& folder) {
 // none to the store under test: SQLite's state for a file the parent has open (its locks, its
 // shared memory) is not the child's to use.
 void LetGoOfTheStore() {
-  const std::string current = std::getenv("K7QCOMMON_REGISTRY");
-  {
-    const StoreDirectory elsewhere;
-    DWORD number = 0;
-    EXPECT_EQ(K7QSetRegDWORD(K7Q_TEXT("Elsewhere"), 1, K7Q_TEXT("Away"), K7Q_TEXT("Away"), nullptr), 1);
-    EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Elsewhere"), number, K7Q_TEXT("Away"), K7Q_TEXT("Away"), nullptr), 1);
-  }
-  StoreDirectory::Use(current);
+  const ScratchStore elsewhere;
+  DWORD number = 0;
+  EXPECT_EQ(K7QSetRegDWORD(K7Q_TEXT("Elsewhere"), 1, K7Q_TEXT("Away"), K7Q_TEXT("Away"), nullptr), 1);
+  EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Elsewhere"), number, K7Q_TEXT("Away"), K7Q_TEXT("Away"), nullptr), 1);
 }
 
 // Runs `checks` as an unprivileged user when the test runs as root; answers how many failed.
@@ -324,7 +300,7 @@ int ChecksWithoutWritePermission() {
 
 TEST(StoreAccess, AnotherUserReadsWhatRootWroteAndCannotWrite) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to read as another user";
-  const StoreDirectory directory;
+  const ScratchStore directory;
   ASSERT_EQ(K7QSetRegString(K7Q_TEXT("Name"), K7Q_TEXT("stored"), K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr), 1);
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 1, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Store"), nullptr), 1);
 
@@ -337,13 +313,13 @@ TEST(StoreAccess, AnotherUserReadsWhatRootWroteAndCannotWrite) {
                      {"folder open to all, file read-only", 0644, 01777}};
   for (const auto& c : cases) {
     chmod(directory.store().c_str(), c.file);
-    chmod(directory.path().c_str(), c.folder);
-    const auto before = Listing(directory.path());
+    chmod(directory.folder().c_str(), c.folder);
+    const auto before = Listing(directory.folder());
     LetGoOfTheStore();
     EXPECT_EQ(InChild([] { return AsAnotherUser(ChecksWithoutWritePermission); }), 0) << c.what;
-    EXPECT_EQ(Listing(directory.path()), before) << c.what << ": the reader made or changed a file";
+    EXPECT_EQ(Listing(directory.folder()), before) << c.what << ": the reader made or changed a file";
   }
-  chmod(directory.path().c_str(), 0755);
+  chmod(directory.folder().c_str(), 0755);
 }
 
 // A value the writer below stores: its round, as text and as number.
@@ -351,7 +327,7 @@ std::string RoundText(DWORD round) { return "round " + std::to_string(round); }
 
 TEST(StoreAccess, AnotherUserReadsOnlyWrittenValuesWhileRootWrites) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to read as another user";
-  const StoreDirectory directory;
+  const ScratchStore directory;
   ASSERT_EQ(K7QSetRegString(K7Q_TEXT("Text"), Wide(RoundText(0)), K7Q_TEXT("ReadOnly"), K7Q_TEXT("Busy"), nullptr), 1);
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 0, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Busy"), nullptr), 1);
   // The rounds the writer has begun and has been answered 1 for, shared with the reader.
@@ -442,7 +418,7 @@ class WriteLockHolder {
 };
 
 TEST(StoreConcurrency, AReadAnswersWhileAWriteOfItsProcessWaitsForTheLock) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 1, K7Q_TEXT("Waiting"), K7Q_TEXT("Reads"), nullptr), 1);
   WriteLockHolder holder(directory.store());
   std::atomic<bool> written{false};
@@ -463,9 +439,9 @@ TEST(StoreConcurrency, AReadAnswersWhileAWriteOfItsProcessWaitsForTheLock) {
 }
 
 TEST(StoreConcurrency, WaitingWritersAreServedInTheOrderTheyCame) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Last"), 0, K7Q_TEXT("Waiting"), K7Q_TEXT("Order"), nullptr), 1);
-  const fs::path log = directory.path() / "served";
+  const fs::path log = directory.folder() / "served";
   WriteLockHolder holder(directory.store());
   constexpr int kWriters = 6;
   std::vector<pid_t> writers;
@@ -494,18 +470,18 @@ TEST(StoreConcurrency, WaitingWritersAreServedInTheOrderTheyCame) {
 }
 
 TEST(StoreLocation, TheFirstWriteMakesTheFolderAndTheFile) {
-  const StoreDirectory directory;
-  const fs::path nested = directory.path() / "machine" / "k7q" / "registry.db";
-  StoreDirectory::Use(nested);
+  ScratchStore directory;
+  const fs::path nested = directory.folder() / "machine" / "k7q" / "registry.db";
+  directory.Use(nested);
   CString text;
   EXPECT_EQ(K7QGetRegString(K7Q_TEXT("Name"), text, K7Q_TEXT("Where"), K7Q_TEXT("Now"), nullptr), 0);
-  EXPECT_FALSE(fs::exists(directory.path() / "machine"));
+  EXPECT_FALSE(fs::exists(directory.folder() / "machine"));
   EXPECT_EQ(K7QSetRegString(K7Q_TEXT("Name"), K7Q_TEXT("here"), K7Q_TEXT("Where"), K7Q_TEXT("Now"), nullptr), 1);
   EXPECT_TRUE(fs::exists(nested));
 }
 
 TEST(StoreText, TextStoredWithoutItsTerminatorFailsToRead) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   ASSERT_EQ(K7QSetRegString(K7Q_TEXT("Whole"), K7Q_TEXT("ab"), K7Q_TEXT("Text"), K7Q_TEXT("Forms"), nullptr), 1);
   reg::RegistryKey key{};
   ASSERT_EQ(reg::RegistryOpenKey(reg::kLocalMachine, K7Q_TEXT("SOFTWARE\\Zelmora\\Text\\Forms"), reg::kKeyReadWrite, &key),
@@ -537,7 +513,7 @@ std::set<std::string> StoredNames(const fs::path& store, const char* sql) {
 }
 
 TEST(StoreNames, KeysAndValuesKeepTheSpellingTheyWereCreatedWith) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("MixedName"), 1, K7Q_TEXT("Spelled"), K7Q_TEXT("Once"), nullptr), 1);
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("MIXEDNAME"), 2, K7Q_TEXT("SPELLED"), K7Q_TEXT("ONCE"), nullptr), 1);
   EXPECT_EQ(StoredNames(directory.store(), "SELECT name FROM registry_values"), std::set<std::string>{"MixedName"});
@@ -610,7 +586,7 @@ int FailedLookups(const std::vector<Lookup>& lookups) {
 }
 
 TEST(StoreAge, AStoreOfTheFirstFoldIsReadByItUntilAWriterFoldsItsNamesAnew) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   // Armenian capitals are letters the first fold did not know; it took I with dot above for dotless i.
   for (const auto& [name, number] : {std::pair{"Ա", 1u}, std::pair{"İ", 2u}, std::pair{"Volume", 3u}})
     ASSERT_EQ(K7QSetRegDWORD(Wide(name), number, K7Q_TEXT("Age"), Wide("Ք"), nullptr), 1);
@@ -648,7 +624,7 @@ TEST(StoreAge, AStoreOfTheFirstFoldIsReadByItUntilAWriterFoldsItsNamesAnew) {
 }
 
 TEST(StoreAge, AStoreWhoseNamesTheRegistrysFoldWouldMergeKeepsTheFirstFold) {
-  const StoreDirectory directory;
+  const ScratchStore directory;
   ASSERT_EQ(K7QSetRegDWORD(Wide("Ա"), 1, K7Q_TEXT("Age"), K7Q_TEXT("Pair"), nullptr), 1);
   ASSERT_EQ(K7QSetRegDWORD(Wide("Բ"), 2, K7Q_TEXT("Age"), K7Q_TEXT("Pair"), nullptr), 1);
   // Two values that only letter case tells apart, as the first fold allowed.

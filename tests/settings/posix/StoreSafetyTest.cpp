@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchStore.h"
 #include "support/WideText.h"
 
 namespace {
@@ -38,24 +39,6 @@ bool Printing() {
   const char* print = std::getenv("K7Q_PRINT_STORE_TABLES");
   return print != nullptr && *print == '1';
 }
-
-class TestFolder {
- public:
-  TestFolder() {
-    std::string pattern = (fs::temp_directory_path() / "k7q-store-safety-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-    chmod(path_.c_str(), 0755);
-  }
-  ~TestFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -114,8 +97,6 @@ std::string Change(const Listing& before, const Listing& after) {
   return text.empty() ? "unchanged" : text.substr(1);
 }
 
-void UseStore(const fs::path& store) { setenv("K7QCOMMON_REGISTRY", store.c_str(), 1); }
-
 // The answers of the four calls on the store, writes first: "set text, set number, get text, get number".
 std::string Answers() {
   CString text(K7Q_TEXT("kept"));
@@ -136,12 +117,12 @@ std::string Answers() {
 
 // A store of ours, written and let go of, its log folded in and gone: all of it in the one file,
 // in the journal mode `journal` names.
-void MakeStoreAt(const fs::path& store, const char* journal = "WAL") {
-  UseStore(store);
+void MakeStoreAt(ScratchStore& scratch, const fs::path& store, const char* journal = "WAL") {
+  scratch.Use(store);
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 1, K7Q_TEXT("Safety"), K7Q_TEXT("Key"), nullptr), 1);
   for (int i = 0; i < 200; ++i)
     ASSERT_EQ(K7QSetRegDWORD(Wide("n" + std::to_string(i)), 1, K7Q_TEXT("Safety"), K7Q_TEXT("Many"), nullptr), 1);
-  UseStore(store.parent_path() / "absent" / "registry.db");
+  scratch.Use(store.parent_path() / "absent" / "registry.db");
   DWORD ignored = 0;
   // The writer and this thread's reader let go of it.
   K7QSetRegDWORD(K7Q_TEXT("Number"), 1, K7Q_TEXT("Safety"), K7Q_TEXT("Key"), nullptr);
@@ -157,8 +138,8 @@ void MakeStoreAt(const fs::path& store, const char* journal = "WAL") {
 }
 
 // Fills every page after the first with garbage, keeping the header.
-bool MakeDamagedStore(const fs::path& at, const char* journal) {
-  MakeStoreAt(at, journal);
+bool MakeDamagedStore(ScratchStore& scratch, const fs::path& at, const char* journal) {
+  MakeStoreAt(scratch, at, journal);
   std::string bytes = Bytes(at);
   if (bytes.size() <= 4096) {
     ADD_FAILURE() << "the store fits in its first page";
@@ -198,7 +179,7 @@ struct NotAStore {
 };
 
 TEST(StoreSafety, APathThatIsNotAStoreIsRefusedAndItsFolderStaysAsItWas) {
-  const TestFolder folder;
+  ScratchStore scratch;
   const NotAStore cases[] = {
       {"a directory", [](const fs::path& at) { return mkdir(at.c_str(), 0755) == 0; }},
       {"a device like /dev/null",
@@ -227,8 +208,9 @@ TEST(StoreSafety, APathThatIsNotAStoreIsRefusedAndItsFolderStaysAsItWas) {
          std::ofstream(at, std::ios::binary) << noise;
          return true;
        }},
-      {"a store damaged inside (WAL mode)", [](const fs::path& at) { return MakeDamagedStore(at, "WAL"); }},
-      {"a store damaged inside (rollback journal)", [](const fs::path& at) { return MakeDamagedStore(at, "DELETE"); }},
+      {"a store damaged inside (WAL mode)", [&](const fs::path& at) { return MakeDamagedStore(scratch, at, "WAL"); }},
+      {"a store damaged inside (rollback journal)",
+       [&](const fs::path& at) { return MakeDamagedStore(scratch, at, "DELETE"); }},
       {"a foreign database (WAL mode)",
        [](const fs::path& at) {
          MakeForeignDatabase(at, "WAL");
@@ -243,7 +225,7 @@ TEST(StoreSafety, APathThatIsNotAStoreIsRefusedAndItsFolderStaysAsItWas) {
   if (Printing()) std::printf("%-42s | %-7s | %s\n", "at the store path", "answers", "folder before = after");
   int number = 0;
   for (const NotAStore& c : cases) {
-    const fs::path caseFolder = folder.path() / std::to_string(++number);
+    const fs::path caseFolder = scratch.folder() / std::to_string(++number);
     fs::create_directory(caseFolder);
     const fs::path store = caseFolder / "registry.db";
     if (!c.make(store)) {
@@ -251,7 +233,7 @@ TEST(StoreSafety, APathThatIsNotAStoreIsRefusedAndItsFolderStaysAsItWas) {
       continue;
     }
     const Listing before = ListingOf(caseFolder);
-    UseStore(store);
+    scratch.Use(store);
     const std::string answers = Answers();
     const Listing after = ListingOf(caseFolder);
     EXPECT_EQ(answers, "0 0 0 0") << c.what;
@@ -263,9 +245,9 @@ TEST(StoreSafety, APathThatIsNotAStoreIsRefusedAndItsFolderStaysAsItWas) {
 }
 
 TEST(StoreSafety, FilesTheStoreMakesAreReadableByAllWhateverTheUmask) {
-  const TestFolder folder;
-  const fs::path store = folder.path() / "machine" / "k7q" / "registry.db";
-  UseStore(store);
+  ScratchStore scratch;
+  const fs::path store = scratch.folder() / "machine" / "k7q" / "registry.db";
+  scratch.Use(store);
   const mode_t previous = umask(077);
   const std::string answers = Answers();
   umask(previous);
@@ -275,7 +257,7 @@ TEST(StoreSafety, FilesTheStoreMakesAreReadableByAllWhateverTheUmask) {
     lstat(path.c_str(), &info);
     return info.st_mode & 07777;
   };
-  EXPECT_EQ(modeOf(folder.path() / "machine"), 0755u);
+  EXPECT_EQ(modeOf(scratch.folder() / "machine"), 0755u);
   EXPECT_EQ(modeOf(store.parent_path()), 0755u);
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(store.parent_path())) {
@@ -323,19 +305,19 @@ struct LinkCase {
 void CheckLinks(int protectedSymlinks) {
   static constexpr const char* kRefused = "0 0 0 0";
   static constexpr const char* kTaken = "1 1 1 1";
-  const TestFolder folder;
-  const fs::path shared = folder.path() / "shared", secret = folder.path() / "secret", mine = folder.path() / "mine";
+  ScratchStore scratch;
+  const fs::path shared = scratch.folder() / "shared", secret = scratch.folder() / "secret", mine = scratch.folder() / "mine";
   ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
   ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
   ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
   ASSERT_EQ(mkdir(mine.c_str(), 0755), 0);
-  const fs::path kept = folder.path() / "kept";  // root's stores in a folder open to all
+  const fs::path kept = scratch.folder() / "kept";  // root's stores in a folder open to all
   ASSERT_EQ(mkdir(kept.c_str(), 0777), 0);
   ASSERT_EQ(chmod(kept.c_str(), 01777), 0);
   std::ofstream(secret / "empty");
-  ASSERT_NO_FATAL_FAILURE(MakeStoreAt(secret / "store.db"));
-  for (const char* store : {"wal.db", "shm.db", "journal.db"}) ASSERT_NO_FATAL_FAILURE(MakeStoreAt(kept / store));
-  fs::create_directory_symlink(mine, folder.path() / "alias");
+  ASSERT_NO_FATAL_FAILURE(MakeStoreAt(scratch, secret / "store.db"));
+  for (const char* store : {"wal.db", "shm.db", "journal.db"}) ASSERT_NO_FATAL_FAILURE(MakeStoreAt(scratch, kept / store));
+  fs::create_directory_symlink(mine, scratch.folder() / "alias");
   const int planted = InChild([&] {
     if (!BecomeNobody()) return 1;
     const bool made = symlink((secret / "planted.db").c_str(), (shared / "missing.db").c_str()) == 0 &&
@@ -360,7 +342,7 @@ void CheckLinks(int protectedSymlinks) {
       {"store path: nobody's link to a store", shared / "store.db", kRefused, false},
       {"folder above: nobody's link", shared / "folder" / "new.db", kernelFollowsPlanted ? kTaken : kRefused,
        kernelFollowsPlanted},
-      {"folder above: root's own link", folder.path() / "alias" / "new.db", kTaken, true},
+      {"folder above: root's own link", scratch.folder() / "alias" / "new.db", kTaken, true},
       {"beside root's store: nobody's link as -wal", kept / "wal.db", kRefused, false},
       {"beside root's store: nobody's link as -shm", kept / "shm.db", kRefused, false},
       // A store in WAL mode has no use for a rollback journal, and never opens one.
@@ -368,7 +350,7 @@ void CheckLinks(int protectedSymlinks) {
   };
   for (const LinkCase& c : cases) {
     const Listing sharedBefore = ListingOf(shared), secretBefore = ListingOf(secret), mineBefore = ListingOf(mine);
-    UseStore(c.store);
+    scratch.Use(c.store);
     const std::string answers = Answers();
     const Listing secretAfter = ListingOf(secret), mineAfter = ListingOf(mine);
     EXPECT_EQ(Describe(ListingOf(shared)), Describe(sharedBefore)) << c.what;
