@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <K7QCommon.h>
+
 #include "support/TempTree.h"
 
 // Memory where there is some, for runs that make many stores (a store syncs every write);
@@ -60,3 +62,13 @@ class ScratchStore {
   fs::path store_;
   unsigned long count_ = 0;
 };
+
+// Moves this thread's connections to the store, the writing one and its reading one, to a
+// throwaway store that goes at once: the process then holds nothing open on the store it used, and
+// its next call there connects anew.
+inline void LetGoOfTheStore() {
+  const ScratchStore elsewhere;
+  DWORD number = 0;
+  K7QSetRegDWORD(K7Q_TEXT("Elsewhere"), 1, K7Q_TEXT("Away"), K7Q_TEXT("Away"), nullptr);
+  K7QGetRegDWORD(K7Q_TEXT("Elsewhere"), number, K7Q_TEXT("Away"), K7Q_TEXT("Away"), nullptr);
+}

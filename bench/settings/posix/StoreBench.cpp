@@ -212,7 +212,6 @@ class Bench {
   Latencies Readers(int processes, int threads, bool asNobody, long long* failures);
   pid_t HoldWriteLock(double seconds);
   // Lets go of the store: the process's connections go to a store of their own.
-  void LetGo();
 
   double seconds_;
   // Open to every user: readers run as nobody too.
@@ -297,13 +296,6 @@ pid_t Bench::HoldWriteLock(double seconds) {
   return pid;
 }
 
-void Bench::LetGo() {
-  const ScratchStore elsewhere;
-  DWORD number = 0;
-  K7QSetRegDWORD(K7Q_TEXT("Away"), 1, kLevel1, kLevel2, nullptr);
-  K7QGetRegDWORD(K7Q_TEXT("Away"), number, kLevel1, kLevel2, nullptr);
-}
-
 void PrintRate(const char* what, const Latencies& latencies, double seconds, long long failures) {
   std::printf("%-58s %12.0f %9.3f %10lld\n", what, static_cast<double>(latencies.Calls()) / seconds,
               seconds * 1e6 / static_cast<double>(std::max(1LL, latencies.Calls())), failures);
@@ -319,7 +311,7 @@ void Bench::Throughput() {
     const Latencies reader = Readers(1, 1, true, &failures);
     PrintRate("a process that may only read (another user)", reader, seconds_, failures);
     std::printf("%-58s %12.2fx\n", "  its cost against the writer's read", static_cast<double>(writer.Calls()) / static_cast<double>(reader.Calls()));
-    LetGo();
+    LetGoOfTheStore();
     const Latencies alone = Readers(1, 1, true, &failures);
     PrintRate("  the same, while no writer has the store open", alone, seconds_, failures);
   } else {

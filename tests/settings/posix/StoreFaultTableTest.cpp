@@ -75,15 +75,6 @@ Contents ContentsOf(const fs::path& store) {
   return contents;
 }
 
-// The process lets go of its connection: a read on a store that does not exist needs none.
-void DropConnection(ScratchStore& scratch) {
-  const fs::path store = scratch.store();
-  scratch.Use(scratch.folder() / "absent" / "registry.db");
-  DWORD ignored = 0;
-  K7QGetRegDWORD(K7Q_TEXT("Number"), ignored, kLevel1, kLevel2, nullptr);
-  scratch.Use(store);
-}
-
 // How the process stands to the store when the call begins.
 enum class Start {
   kNoStore,     // no store file yet
@@ -188,8 +179,8 @@ std::vector<Call> Reads() {
   };
 }
 
-// Makes the scratch store and puts the process in `start` to it, all without faults.
-void Prepare(ScratchStore& scratch, Start start, const Call& call) {
+// Fills the scratch store and puts the process in `start` to it, all without faults.
+void Prepare(Start start, const Call& call) {
   if (start == Start::kNoStore) return;
   ASSERT_EQ(K7QSetRegString(K7Q_TEXT("Text"), Wide(kOldText), kLevel1, kLevel2, nullptr), 1);
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), kOldNumber, kLevel1, kLevel2, nullptr), 1);
@@ -197,7 +188,7 @@ void Prepare(ScratchStore& scratch, Start start, const Call& call) {
   CString absent;
   switch (start) {
     case Start::kConnecting:
-      DropConnection(scratch);
+      LetGoOfTheStore();
       break;
     case Start::kConnected:
       K7QGetRegString(K7Q_TEXT("Absent"), absent, kLevel1, kLevel2, nullptr);
@@ -249,7 +240,7 @@ struct CleanCall {
 CleanCall RunClean(const Call& call, Start start, ScratchStore& scratch) {
   // A store of its own for each run, so that every run starts from the same files.
   const fs::path store = scratch.Next();
-  Prepare(scratch, start, call);
+  Prepare(start, call);
   CleanCall clean;
   clean.before = ContentsOf(store);
   FaultInjectingVfs::Reset();
@@ -270,7 +261,7 @@ CleanCall RunClean(const Call& call, Start start, ScratchStore& scratch) {
 std::string RunWithFault(const Call& call, Start start, const Fault& fault, unsigned point, const CleanCall& clean,
                          ScratchStore& scratch) {
   const fs::path store = scratch.Next();
-  Prepare(scratch, start, call);
+  Prepare(start, call);
   EXPECT_EQ(ContentsOf(store), clean.before) << "every run starts from the same store";
 
   FaultInjectingVfs::Arm(fault.operation, point, fault.error, fault.persistent);
@@ -280,7 +271,7 @@ std::string RunWithFault(const Call& call, Start start, const Fault& fault, unsi
   FaultInjectingVfs::Reset();
 
   const Contents after = ContentsOf(store);
-  DropConnection(scratch);
+  LetGoOfTheStore();
   const Contents reopened = ContentsOf(store);
   EXPECT_EQ(reopened, after) << "the store reopened holds other than it did";
   bool kept = false;

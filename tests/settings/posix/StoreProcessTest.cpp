@@ -260,16 +260,6 @@ std::map<std::string, std::string> Listing(const fs::path& folder) {
   return listing;
 }
 
-// Moves this process's connections to a store of their own, so that a child forked next inherits
-// none to the store under test: SQLite's state for a file the parent has open (its locks, its
-// shared memory) is not the child's to use.
-void LetGoOfTheStore() {
-  const ScratchStore elsewhere;
-  DWORD number = 0;
-  EXPECT_EQ(K7QSetRegDWORD(K7Q_TEXT("Elsewhere"), 1, K7Q_TEXT("Away"), K7Q_TEXT("Away"), nullptr), 1);
-  EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Elsewhere"), number, K7Q_TEXT("Away"), K7Q_TEXT("Away"), nullptr), 1);
-}
-
 // Runs `checks` as an unprivileged user when the test runs as root; answers how many failed.
 int AsAnotherUser(const std::function<int()>& checks) {
   if (geteuid() == 0 && !BecomeNobody()) return 100;
@@ -438,21 +428,36 @@ TEST(StoreConcurrency, AReadAnswersWhileAWriteOfItsProcessWaitsForTheLock) {
   EXPECT_EQ(number, 2u);
 }
 
+// The writers' numbers in the order their keys were made: a key's id is handed out in the
+// transaction that makes it, so the ids follow the order in which the writes committed.
+std::string KeysInCommitOrder(const fs::path& store) {
+  sqlite3* db = nullptr;
+  std::string order;
+  if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* keys = nullptr;
+    // "W1" to "W6", two UTF-16 units each.
+    sqlite3_prepare_v2(db, "SELECT name FROM registry_keys WHERE length(name) = 4 ORDER BY id", -1, &keys, nullptr);
+    while (sqlite3_step(keys) == SQLITE_ROW) order.push_back(static_cast<const char*>(sqlite3_column_blob(keys, 0))[2]);
+    sqlite3_finalize(keys);
+  }
+  sqlite3_close(db);
+  return order;
+}
+
 TEST(StoreConcurrency, WaitingWritersAreServedInTheOrderTheyCame) {
   const ScratchStore directory;
-  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Last"), 0, K7Q_TEXT("Waiting"), K7Q_TEXT("Order"), nullptr), 1);
-  const fs::path log = directory.folder() / "served";
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 0, K7Q_TEXT("Waiting"), K7Q_TEXT("Order"), nullptr), 1);
   WriteLockHolder holder(directory.store());
   constexpr int kWriters = 6;
   std::vector<pid_t> writers;
   for (int writer = 1; writer <= kWriters; ++writer) {
     const pid_t child = fork();
     if (child == 0) {
-      if (K7QSetRegDWORD(K7Q_TEXT("Last"), static_cast<DWORD>(writer), K7Q_TEXT("Waiting"), K7Q_TEXT("Order"), nullptr) != 1)
-        _exit(1);
-      const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-      const char served = static_cast<char>('0' + writer);
-      _exit(write(fd, &served, 1) == 1 ? 0 : 2);
+      // A key of its own, made in the write's turn.
+      const CString key = Wide("W" + std::to_string(writer));
+      _exit(K7QSetRegDWORD(K7Q_TEXT("Number"), static_cast<DWORD>(writer), K7Q_TEXT("Waiting"), K7Q_TEXT("Order"), key) == 1
+                ? 0
+                : 1);
     }
     writers.push_back(child);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));  // queued before the next comes
@@ -463,10 +468,7 @@ TEST(StoreConcurrency, WaitingWritersAreServedInTheOrderTheyCame) {
     waitpid(writer, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  EXPECT_EQ(Bytes(log), "123456");
-  DWORD last = 0;
-  EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Last"), last, K7Q_TEXT("Waiting"), K7Q_TEXT("Order"), nullptr), 1);
-  EXPECT_EQ(last, static_cast<DWORD>(kWriters));
+  EXPECT_EQ(KeysInCommitOrder(directory.store()), "123456");
 }
 
 TEST(StoreLocation, TheFirstWriteMakesTheFolderAndTheFile) {

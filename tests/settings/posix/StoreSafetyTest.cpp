@@ -122,19 +122,13 @@ void MakeStoreAt(ScratchStore& scratch, const fs::path& store, const char* journ
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 1, K7Q_TEXT("Safety"), K7Q_TEXT("Key"), nullptr), 1);
   for (int i = 0; i < 200; ++i)
     ASSERT_EQ(K7QSetRegDWORD(Wide("n" + std::to_string(i)), 1, K7Q_TEXT("Safety"), K7Q_TEXT("Many"), nullptr), 1);
-  scratch.Use(store.parent_path() / "absent" / "registry.db");
-  DWORD ignored = 0;
-  // The writer and this thread's reader let go of it.
-  K7QSetRegDWORD(K7Q_TEXT("Number"), 1, K7Q_TEXT("Safety"), K7Q_TEXT("Key"), nullptr);
-  K7QGetRegDWORD(K7Q_TEXT("Number"), ignored, K7Q_TEXT("Safety"), K7Q_TEXT("Key"), nullptr);
+  LetGoOfTheStore();
   // The last connection to close folds the log into the file and removes it.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
   const std::string fold = std::string("PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=") + journal;
   ASSERT_EQ(sqlite3_exec(db, fold.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
-  std::error_code ignoredError;
-  fs::remove_all(store.parent_path() / "absent", ignoredError);
 }
 
 // Fills every page after the first with garbage, keeping the header.
@@ -316,7 +310,8 @@ void CheckLinks(int protectedSymlinks) {
   ASSERT_EQ(chmod(kept.c_str(), 01777), 0);
   std::ofstream(secret / "empty");
   ASSERT_NO_FATAL_FAILURE(MakeStoreAt(scratch, secret / "store.db"));
-  for (const char* store : {"wal.db", "shm.db", "journal.db"}) ASSERT_NO_FATAL_FAILURE(MakeStoreAt(scratch, kept / store));
+  for (const char* store : {"wal.db", "shm.db", "journal.db", "queue.db"}) ASSERT_NO_FATAL_FAILURE(MakeStoreAt(scratch, kept / store));
+  fs::remove(kept / "queue.db-queue");  // its writers' queue, for nobody to plant a link in its place
   fs::create_directory_symlink(mine, scratch.folder() / "alias");
   const int planted = InChild([&] {
     if (!BecomeNobody()) return 1;
@@ -326,7 +321,8 @@ void CheckLinks(int protectedSymlinks) {
                       symlink(secret.c_str(), (shared / "folder").c_str()) == 0 &&
                       symlink((secret / "planted-wal").c_str(), (kept / "wal.db-wal").c_str()) == 0 &&
                       symlink((secret / "planted-shm").c_str(), (kept / "shm.db-shm").c_str()) == 0 &&
-                      symlink((secret / "planted-journal").c_str(), (kept / "journal.db-journal").c_str()) == 0;
+                      symlink((secret / "planted-journal").c_str(), (kept / "journal.db-journal").c_str()) == 0 &&
+                      symlink((secret / "planted-queue").c_str(), (kept / "queue.db-queue").c_str()) == 0;
     return made ? 0 : 2;
   });
   ASSERT_EQ(planted, 0);
@@ -347,6 +343,8 @@ void CheckLinks(int protectedSymlinks) {
       {"beside root's store: nobody's link as -shm", kept / "shm.db", kRefused, false},
       // A store in WAL mode has no use for a rollback journal, and never opens one.
       {"beside root's store: nobody's link as -journal", kept / "journal.db", kTaken, false},
+      // The writers' queue is refused too: writers then go by SQLite's lock alone.
+      {"beside root's store: nobody's link as -queue", kept / "queue.db", kTaken, false},
   };
   for (const LinkCase& c : cases) {
     const Listing sharedBefore = ListingOf(shared), secretBefore = ListingOf(secret), mineBefore = ListingOf(mine);
