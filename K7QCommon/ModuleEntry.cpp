@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ModuleEntry.h"
 
 namespace k7q {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's entry routine, which the platform's loader hook calls through OnLoaderEvent.
 #pragma once
 

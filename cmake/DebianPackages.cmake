@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian packages: libk7qcommon1 (runtime), libk7qcommon-dev (development) and k7q (tool),
 # each with the copyright file and both changelogs in its /usr/share/doc folder.
 set(K7Q_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the packages' version")

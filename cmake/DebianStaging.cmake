@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by cpack on the files it has staged for the Debian packages, before it packs them, as
 # Debian's own packaging tools would: binaries lose the sections that only tell how they were
 # built, and manual pages are compressed (gzip -9n: no name or time stamp, so the bytes repeat).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `docs`: the HTML reference of the public header, by Doxygen, where any warning fails the
 # build. With K7Q_BUILD_DOCS it is built with everything and installed with the headers.
 option(K7Q_BUILD_DOCS "Build the HTML reference with the default target and install it" OFF)

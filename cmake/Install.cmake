@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` lays out: the public headers, the module (the .so with its SONAME links,
 # or the DLL with its import library), and the files a consumer's find_package(K7QCommon) and
 # pkg-config read. The k7q tool installs its own (tools/k7q).

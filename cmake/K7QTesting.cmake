@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GoogleTest for the target, and k7q_add_test(): one ctest entry per test program.
 if(CMAKE_CROSSCOMPILING)
   # Debian ships GoogleTest as sources; build them with the cross compiler.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # ctest -S cmake/Memcheck.cmake: every test of the Linux build (build/linux) under valgrind's
 # memcheck. Fails on any memory error and on any leak; a suppression may only name the system's
 # own code (cmake/valgrind.supp).

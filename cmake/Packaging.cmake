@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `cpack` makes what a user installs: on Windows one zip of everything `cmake --install` lays
 # out; on Linux a Debian package per install component (see cmake/Install.cmake), built from a
 # tree configured for /usr (the `deb` preset).

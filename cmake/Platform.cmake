@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Which per-target folders the build takes, and the settings every target of ours shares.
 # win32 or posix: the per-target type header, the platform layer's implementations. On Linux the
 # platform layer adds its Linux-only folder to the portable POSIX one.

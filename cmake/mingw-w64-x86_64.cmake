@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-build for 64-bit Windows with the posix-thread variant of mingw-w64
 # (GoogleTest needs std::mutex, which the win32 variant lacks).
 set(CMAKE_SYSTEM_NAME Windows)

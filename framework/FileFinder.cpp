@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The enumerator's steps over the platform's directory listing.
 #include "framework/FileFinder.h"
 

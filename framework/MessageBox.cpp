@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message box: shown by the platform, or taken by a test that captures it.
 #include "framework/MessageBox.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // K7QCommon: general-purpose helpers shared by the programs of the product family.
 // This is the one header a host includes; it brings in the string class and the platform
 // types that the functions take and give.

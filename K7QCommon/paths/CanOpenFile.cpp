@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // K7QCanOpenFile: presence only; the entry is neither opened nor checked for access.
 #include <K7QCommon.h>
 #include "platform/FirstMatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // K7QDirRelation: whether a directory contains, lies inside, or stands apart from a list.
 #include <K7QCommon.h>
 #include "paths/DirectoryForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One comparable form for directory strings, and the prefix test that relates two of them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search behind K7QFindAllFile, both forms.
 #pragma once
 

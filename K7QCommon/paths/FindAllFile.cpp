@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // K7QFindAllFile: every file with one extension below a directory, or below a list of them.
 #include <K7QCommon.h>
 #include "paths/FileCollector.h"

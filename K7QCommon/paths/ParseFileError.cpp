@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // K7QParseFileError: the system's text for the calling thread's last error, shown to the user.
 #include <K7QCommon.h>
 #include "framework/MessageBox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "paths/PathComponents.h"
 
 namespace k7q::paths {

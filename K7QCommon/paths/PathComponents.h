@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The path splitting rule shared by K7QSplitPath and the file search.
 #pragma once
 

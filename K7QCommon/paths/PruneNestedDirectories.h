@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drops from a list of normalised directories every one that lies inside, or equals, another.
 #pragma once
 

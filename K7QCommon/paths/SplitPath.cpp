@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // K7QSplitPath in its three groupings, all on the one splitting rule.
 #include <K7QCommon.h>
 #include "paths/PathComponents.h"

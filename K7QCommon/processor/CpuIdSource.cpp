@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which extended functions a processor answers, from the highest one it reports.
 #include "processor/CpuIdSource.h"
 

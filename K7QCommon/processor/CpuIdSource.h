@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the processor functions get their CPUID registers: the instruction itself, or, in the
 // tests, a recording of some processor.
 #pragma once

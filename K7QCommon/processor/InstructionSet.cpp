@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instruction-set answers come from the processor's feature bits; none is assumed.
 #include "processor/InstructionSet.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the processor offers one of the instruction sets that callers ask about by code.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts and feature bits as the identification instruction lays them out.
 #include "processor/ProcessorIdentity.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vendor, brand and feature-bit answers, read from any source of CPUID registers.
 #pragma once
 

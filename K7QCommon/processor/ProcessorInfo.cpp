@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processor functions hosts call: each asks the processor afresh and keeps nothing.
 #include <K7QCommon.h>
 #include "processor/InstructionSet.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/SettingsKeyPath.h"
 
 #include "platform/VendorKey.h"

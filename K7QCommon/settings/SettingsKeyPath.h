@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the settings of the product family live below HKEY_LOCAL_MACHINE.
 #pragma once
 

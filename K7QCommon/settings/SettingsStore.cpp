@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine-wide settings: text and number values below the vendor key. Every call opens,
 // uses and closes its own key: reads ask for read access only, so that every user reads the
 // machine-wide settings; writes ask for reading and writing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // K7QGuidToString: the 8-4-4-4-12 text form. The third group is lower case unlike the rest;
 // callers compare these texts as they stand, so the mixed case stays.
 #include <K7QCommon.h>

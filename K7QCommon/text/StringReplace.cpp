@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // K7QStringReplace: in place, over the characters before the terminator as it stood on entry,
 // so that a terminator written as `to` does not cut the walk short.
 #include <K7QCommon.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "find/BenchTree.h"
 
 #include <fcntl.h>

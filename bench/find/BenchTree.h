@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark's tree: the same directories and files on every run and machine.
 #pragma once
 

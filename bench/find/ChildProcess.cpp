@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "find/ChildProcess.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs another program to completion, its output thrown away, and reports what it cost.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // find_benchmark [ROOT] [RUNS]: in one run, on trees made once below ROOT (warm cache):
 //  - the 300,300-file tree (20,020 directories): the single-threaded floor (raw getdents64),
 //    K7QFindAllFile on 1, 2, 4, 8 and all threads (K7QCOMMON_FIND_THREADS), fd on all threads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "find/FloorWalker.h"
 
 #include <fcntl.h>

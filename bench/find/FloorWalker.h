@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor: the least a walk can do to list the same paths, on the raw directory-reading
 // system call with the entry type it reports.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replaces the global allocation functions with counting ones on top of malloc.
 #include "find/HeapCounter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts the bytes the program holds on the heap, so a run's peak can be set against the size
 // of the list it produced.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Read and write calls per second through the four settings functions, beside the target's floor,
 // and reads on 1, 4, 8 and all the machine's threads at once.
 // Usage: settings_bench [SECONDS per operation, default 1]

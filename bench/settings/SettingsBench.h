@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings benchmark's parts: a timing loop, and what each target adds to it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small host of K7QCommon: one call from each family, each checked. Exits 0 when every answer
 // is what it should be, 1 otherwise.
 //

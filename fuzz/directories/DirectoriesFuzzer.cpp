@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directory normalisation and K7QDirRelation on any text. The first line is the directory, the
 // others the list. Checked: the normal form's rules (normalising it again changes nothing, a
 // name added to it or taken away again by '..' behaves as the rule says), and that the relation

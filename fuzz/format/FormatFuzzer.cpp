@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The string class's formatting: a fixed set of format texts with fuzzed arguments, each integer
 // conversion held to the C library's narrow printf as the oracle.
 #include <K7QFramework/CString.h>

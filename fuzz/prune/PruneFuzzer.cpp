@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PruneNestedDirectories on any list of normalised directories (one a line): afterwards no entry
 // begins with another, every entry dropped lies inside or equals one kept, and those kept are
 // the last of their kind, in their first order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux registry layer with key paths, value names and data of any length and content, on a
 // store of its own: every key created opens again under any spelling of its path (letter case,
 // doubled or trailing separators), every value written reads back whole under any spelling of

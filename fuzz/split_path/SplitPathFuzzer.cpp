@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Path splitting on any text: the components always rebuild the path and each one keeps its rule.
 #include <K7QCommon.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four settings functions on a store file whose bytes the fuzzer chooses (the seeds are
 // stores the library made, some with odd values put in by hand). Checked: reads never change the
 // file; a write that answers 0 leaves it byte for byte as it was; a write that answers 1 reads

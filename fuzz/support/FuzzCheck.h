@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every fuzz target needs: a check that stops the run with the broken promise named, and
 // the fuzzer's bytes as wide text.
 #pragma once

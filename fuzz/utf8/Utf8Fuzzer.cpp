@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UTF-8 conversions: decoding never yields a lone surrogate, exact decoding re-encodes to the
 // same bytes (so no overlong or out-of-range form gets through), and any UTF-16 without the byte
 // escapes of file names survives the round trip with only its lone surrogates replaced. File

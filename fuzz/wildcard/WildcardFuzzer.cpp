@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux enumerator's wildcard matcher on any pattern (first line) and name (second line),
 // held to a dynamic-programming matcher of the same rules: '*' any run, '?' one character, and a
 // closing ".*" that also matches where the name has no period left (so "*.*" matches every name).

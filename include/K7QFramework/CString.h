@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CString: the library's wide-character string, UTF-16 code units of the target's WCHAR.
 // Header-only, so that a host and the library share one definition and the library exports
 // no class. Positions and lengths are counted in code units, as ints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // printf-style formatting into wide text, with the format checked against the argument types
 // at compile time: a conversion that does not fit its argument does not build.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion between UTF-8 and the UTF-16 code units of the wide character type.
 // Malformed input never fails: each bad sequence or lone surrogate becomes U+FFFD, with one
 // exception on the way to UTF-8: a lone U+DC80 to U+DCFF becomes the byte 0x80 to 0xFF. That is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directories on Linux: descriptors opened relative to their parents, read raw.
 #include "platform/DirectoryListing.h"
 

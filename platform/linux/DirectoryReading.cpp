@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/DirectoryReading.h"
 
 #include <dirent.h>

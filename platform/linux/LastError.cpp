@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On Linux the last error is the thread's errno, and its text the C library's message.
 #include <cerrno>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linux hands main() the arguments as bytes, which are UTF-8 here already.
 #include "platform/CommandLine.h"
 

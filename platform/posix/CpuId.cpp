@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CPUID through the intrinsic that g++ and clang provide on x86-64.
 #include "platform/CpuId.h"
 

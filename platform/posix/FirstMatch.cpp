@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first-match search on Linux: a literal last component is looked up by name, a wildcard
 // one by reading its directory.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared object's load and unload hooks stand for process attach and detach; Linux has no
 // per-thread notifications for a library and no way to refuse a load from a hook.
 #include <dlfcn.h>

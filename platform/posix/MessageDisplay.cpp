@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linux has no desktop to rely on: the message goes to standard error, as one line.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ProgramText.h"
 
 #include "platform/FileNameText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On Linux every stream takes the UTF-8 bytes as they are, a terminal included.
 #include <unistd.h>
 

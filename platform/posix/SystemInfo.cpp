@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processor count from the C library's view of the processors online.
 #include "platform/SystemInfo.h"
 

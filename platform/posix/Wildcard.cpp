@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Wildcard.h"
 
 namespace k7q::platform {

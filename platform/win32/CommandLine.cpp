@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows hands main() the arguments in the ANSI code page; the wide command line has them whole.
 #include <windows.h>
 #include <shellapi.h>

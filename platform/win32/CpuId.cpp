@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CPUID through the intrinsic that the Windows compilers (MSVC and mingw-w64) share.
 #include "platform/CpuId.h"
 

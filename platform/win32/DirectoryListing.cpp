@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directories on Windows: opened by full path for their identity, listed by the system's
 // directory search.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DLL entry routine: the loader's notifications, handed to the module. When the attach is
 // refused, the C runtime start-up calls back with the detach before the load fails.
 #include <windows.h>

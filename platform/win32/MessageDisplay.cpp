@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real modal message box, captioned with the host program's name as an application's is.
 #include <windows.h>
 

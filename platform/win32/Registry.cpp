@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry service on Windows: the system's own registry functions.
 #include "platform/Registry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On Windows a console is written as wide text, so that it shows every character whatever its
 // code page; a file or pipe gets the UTF-8 bytes. Lines end in CR LF, as the C runtime's text
 // mode wrote them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processor count from the system information of the process.
 #include "platform/SystemInfo.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // k7q_differential SEED COUNT: feeds COUNT generated inputs, spread over the probes, through the
 // library and prints one record per input, then runs the sweeps. The first line names the platform
 // properties in which the targets may rightly differ; the last line says the run ended.

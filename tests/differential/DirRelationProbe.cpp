@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // K7QDirRelation: a directory and a list around it. Letter case decides the relation only where
 // file names keep case apart, so the record carries the answer for the input as given and for the
 // input lower-cased, which is what a platform whose file names ignore case must answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // K7QGuidToString: any GUID and its text.
 #include <K7QCommon.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "differential/InputGenerator.h"
 
 namespace k7q::differential {

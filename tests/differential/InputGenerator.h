@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One deterministic source of inputs for both targets: the same seed gives the same inputs on
 // Linux and under Wine (no standard distributions, whose results the standard leaves open).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The functions the differential driver feeds. Each lives in its own source and registers itself,
 // so that a new family's probe is one new file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "differential/Record.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One output line per input: "INDEX PROBE FIELD..." with tab-separated fields, written the same
 // way on both targets.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // K7QSplitPath: the input and its four components.
 #include <K7QCommon.h>
 

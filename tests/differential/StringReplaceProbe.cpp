@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // K7QStringReplace: a terminated buffer, often with the replaced character in it, and sometimes
 // the terminator as the one replaced or the replacement. The record holds the whole buffer after
 // the call, past any terminator, so that a write beyond the text shows.

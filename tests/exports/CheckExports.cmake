@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails unless the library module exports exactly the functions listed in EXPECTED: every
 # export decorated, and the demangled set equal to the list.
 #   cmake -DMODULE=<module> -DEXPECTED=<list> -DPLATFORM=posix|win32 -DNM=<nm> -DOBJDUMP=<objdump>

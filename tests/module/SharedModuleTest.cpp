@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library module as a host uses it: loaded, called through an export found by its
 // decorated name, and unloaded, with its load and unload hooks running on the way.
 #include <gtest/gtest.h>

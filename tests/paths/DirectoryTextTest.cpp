@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directory text as people type it ("s1", ".", "..", "a/b/..") in the normal form, the relation
 // and the search, run from a current directory inside a tree of the test's own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported processor functions on this machine, against what its operating system reports.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processor answers decoded from the register sets that some real processors give (the
 // published values of those models), fed through the CPUID seam.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key and value names written in one letter case and read in another, for every UTF-16 unit,
 // through the registry service: the system's registry under Wine, the store on Linux. Unit by unit
 // in ascending order, the name '#' + unit is first looked up and, when it finds nothing, written

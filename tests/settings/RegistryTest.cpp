@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry service's contracts, one source for both targets: on Windows against the
 // system's registry (Wine's, in the test's prefix), on Linux against a store file of the test's own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four settings functions, one source for both targets (see RegistryTest.cpp for the stores).
 #include <gtest/gtest.h>
 

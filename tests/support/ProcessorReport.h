@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the operating system itself reports of this machine's processors: the oracle for the
 // live processor answers.
 #pragma once

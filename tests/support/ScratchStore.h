@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Linux settings store of the caller's own: a new folder, and K7QCOMMON_REGISTRY naming a store
 // file in it while the ScratchStore lives. When it goes, the variable holds again what it held
 // before, and the folder goes with everything in it.

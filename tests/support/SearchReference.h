@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the file search must give, worked out the plain way: one thread, recursion, the
 // enumerator's order, and a record of the directories entered. The search's own tests compare
 // against it on trees of any shape.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library module loaded the way a host loads it, and unloaded again.
 #pragma once
 

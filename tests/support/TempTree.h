@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A directory tree of a test's own below the temporary folder (or `base`), removed when the test ends.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text without its leading and trailing blanks, the form in which systems show processor names.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Short ways between the tests' UTF-8 literals and the library's wide strings.
 #pragma once
 

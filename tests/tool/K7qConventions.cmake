@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # k7q as a Unix command: a table of cases, each run on this target where it applies, and a table
 # of their results.
 #   cmake -DK7Q=<program> [-DEMULATOR=<runner|args>] -DPLATFORM=posix|win32 -DSOURCE_DIR=<tree>

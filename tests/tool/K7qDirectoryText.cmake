@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # k7q find and k7q relation on directory text as people type it, run where they would type it:
 # "s1" beside "s10", ".", "..", and lists that name one directory twice.
 #   cmake -DK7Q=<k7q program> [-DEMULATOR=<runner|args>] -DTREE=<folder to build in> -P K7qDirectoryText.cmake

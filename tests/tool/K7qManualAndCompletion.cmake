@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What ships beside k7q agrees with its help: the manual page names every command, action and
 # option that `--help` lists, and the bash completion offers them.
 #   cmake -DK7Q=<program> -DMANUAL=<generated k7q.1> -DCOMPLETION=<completion file> -P K7qManualAndCompletion.cmake

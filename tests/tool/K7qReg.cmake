@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # k7q reg writes and reads back through the machine-wide store, and reads numbers as a user
 # writes them: decimal even with a leading zero, hexadecimal after 0x.
 #   cmake -DK7Q=<k7q program> [-DEMULATOR=<runner|args>] -P K7qReg.cmake

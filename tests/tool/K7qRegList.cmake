@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # k7q reg list and reg delete on what the fixture program stores below SOFTWARE\Zelmora\K7qList:
 # the listing in full, its JSON parsed back, and values deleted by names given as typed.
 #   cmake -DK7Q=<k7q program> -DFIXTURE=<fixture program> [-DEMULATOR=<runner|args>] -P K7qRegList.cmake

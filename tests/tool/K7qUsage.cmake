@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The k7q tool's contract with scripts: -h/--help and --version for the tool, for every command it
 # lists and for every action of a command of actions (exit 0, on standard output), and exit 2 for
 # a missing or unknown command.

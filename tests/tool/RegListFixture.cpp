@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stores the values that k7q reg list is tested on below SOFTWARE\Zelmora\K7qList: every type,
 // data that does not fit its type, and names that a line cannot hold as they are. The tool
 // writes only text and numbers, so this program writes them through the registry service.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # For the k7q test scripts: run the tool as a user does, given -DK7Q=<program> and, for Windows,
 # -DEMULATOR=<runner|arguments> (the list separator is "|", which survives the command line).
 string(REPLACE "|" ";" runner "${EMULATOR}")

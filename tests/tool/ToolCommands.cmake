@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # k7q's subcommands as a user runs them, on the module that hosts load.
 set(bs "\\\\")  # one backslash, escaped for the regular expression
 set(eol "\r?\n")

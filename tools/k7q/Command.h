@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The k7q tool's subcommands: what each takes and how it runs. Commands.cpp lists them all; a
 // command with actions (reg) lists its own in the same way.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of k7q's subcommands. A new one is a line here, and its source beside the others.
 #include "Command.h"
 

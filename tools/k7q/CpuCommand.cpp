@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // k7q cpu: every processor fact the library gives, one per line.
 #include "Command.h"
 #include "Json.h"

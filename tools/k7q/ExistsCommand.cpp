@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // k7q exists PATH: whether a path (wildcards allowed in its last part) names an entry.
 #include "Command.h"
 #include "Text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // k7q find EXTENSION DIRECTORY...: every file with the extension below the directories, each
 // printed as soon as its place in the order is settled.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // k7q guid [DATA1 DATA2 DATA3 B0 ... B7]: the text form of a GUID given as its fields, or of a
 // new random one.
 #include <cstdint>

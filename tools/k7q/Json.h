@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One JSON object on one line, for the commands' --json output. Keys are the tool's own ASCII
 // names; text values are escaped here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as the k7q commands read them from the command line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What k7q writes to its standard output and standard error. Every write is checked: the output
 // is buffered, and the first failure stops further writes and is reported once, at the end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a k7q reg action reads or writes: the value name and the two or three levels that follow
 // its other arguments on the command line.
 #pragma once

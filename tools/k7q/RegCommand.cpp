@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // k7q reg ACTION: the machine-wide settings below the vendor key. The table of actions; a new one
 // is a line here, and its source beside the others.
 #include "Command.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // k7q reg list: every key and value below the vendor key, or below the given levels, as the
 // registry enumerates them: a key's line, its values' lines, then its subkeys, depth first.
 #include <vector>

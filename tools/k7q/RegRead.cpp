@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // k7q reg get and get-dword: a text or number value, printed.
 #include "Json.h"
 #include "RegAddress.h"

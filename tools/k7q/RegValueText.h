@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How k7q reg list writes a key's path, a value's name, type and data: escaped so that a line is
 // always one line, and as JSON.
 #pragma once

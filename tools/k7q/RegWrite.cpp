@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // k7q reg set, set-dword and delete: a text or number value stored, or a value deleted.
 #include "Number.h"
 #include "RegAddress.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // k7q relation DIRECTORY LISTED...: how a directory relates to a list of directories.
 #include "Command.h"
 #include "Json.h"

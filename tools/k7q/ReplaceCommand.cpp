@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // k7q replace TEXT FROM TO: K7QStringReplace on a copy of TEXT.
 #include <optional>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a command from its command-line arguments, by the conventions of a Unix command.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // k7q split PATH: the three ways K7QSplitPath groups a path's parts.
 #include "Command.h"
 #include "Json.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Between the tool's terminal text (UTF-8, and file names' own bytes on Linux) and the library's
 // wide strings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wide text as UTF-8 with chosen code units escaped: the one walk behind the JSON strings and the
 // lines of reg list.
 #pragma once

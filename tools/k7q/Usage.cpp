@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Usage.h"
 
 #include <K7QCommonVersion.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What k7q says about how it is called: usage lines, help, the version.
 #pragma once
 

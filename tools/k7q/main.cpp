@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // k7q: every K7QCommon function from a terminal. `k7q --help` lists the subcommands.
 #include "platform/CommandLine.h"
 #include "Command.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "paths/collection/ClaimedDirectories.h"
 
 namespace k7q::paths {

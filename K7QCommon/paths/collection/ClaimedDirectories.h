@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directories that some thread of one search has entered, by identity: the first thread
 // to reach a directory claims it, so that no other route is walked as well.
 #pragma once

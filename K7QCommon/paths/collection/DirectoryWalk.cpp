@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "paths/collection/DirectoryWalk.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One thread's depth-first walk of a piece of a search. It keeps one path buffer for the whole
 // descent and opens each directory relative to the one above it, so a level costs the same at
 // any depth. A directory's handle stays open while a subdirectory of it is left to open, within

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "paths/collection/FileSearch.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One call's search: the calling thread walks and hands the result over in order; when the tree
 // proves big enough, worker threads made for the call take pieces that the walking threads hand
 // off, and are gone when the search ends. The result is the sequential walk's, whatever the

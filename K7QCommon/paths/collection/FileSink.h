@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a file search puts what it finds, in the search's order: the collector interface that
 // K7QFindAllFile fills its list through, and that a caller wanting each path at once (or a count
 // of the directories searched) implements.

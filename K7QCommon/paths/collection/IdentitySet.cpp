@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "paths/collection/IdentitySet.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A set of directory identities in one flat table: a search adds one per directory, and a
 // table without an allocation per entry keeps that cost out of the walk.
 #pragma once

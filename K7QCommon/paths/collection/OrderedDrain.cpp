@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "paths/collection/OrderedDrain.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search's result in its order, taken from the pieces as their threads hand it over: each
 // piece's paths and marks in turn, a piece handed off where its mark stands. This is where the
 // rule that a directory is entered once holds exactly: a directory marked entered whose

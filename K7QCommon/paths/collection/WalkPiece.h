@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A piece of one search that one thread walks depth-first, and what it found, in order. A
 // piece starts either at a directory (a searched directory, or one passed over that turned out
 // to come first after all) or at the entries that another thread handed off from a directory

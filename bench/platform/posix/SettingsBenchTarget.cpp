@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On Linux: a store file of the benchmark's own, and the raw SQLite floor on that same file with
 // the store's own settings (WAL journal, full sync): one prepared point query, and one
 // single-row write transaction.

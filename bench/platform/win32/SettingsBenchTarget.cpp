@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On Windows the functions run on the system's registry, in whatever prefix or machine runs them.
 #include "settings/SettingsBench.h"
 

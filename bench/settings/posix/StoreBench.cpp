@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux store under many processes: reads beside writers and by a process that may not write,
 // read latency at many callers with and without another process holding the write lock, the
 // waiting cases, and the stress run of 1,024 writer processes. Every other process is this program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extension-module support: a module that joins the host's framework registers itself here
 // when it is loaded and leaves when it is unloaded. The framework keeps one process-wide chain
 // of the library links of all registered modules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory enumerator: started on a pattern ("c:\media\*.*"), it steps through the
 // matching entries in the order the file system gives them. It reads the directory whole and
 // closes it before the first step, so a search that keeps one finder per level of a deep tree

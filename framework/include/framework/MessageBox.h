@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framework's message box: modal on Windows, one line on standard error on Linux. Tests
 // take the messages instead through MessageCapture; nothing of this leaves the module.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform types that appear in the library's interface, declared for Linux with the
 // names, sizes and layouts they have on Windows, so that one host source builds on both.
 #pragma once

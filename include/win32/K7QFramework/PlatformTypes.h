@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform types that appear in the library's interface: on Windows, the system's own.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's command-line arguments as UTF-8 text, whatever the platform hands main().
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processor identification instruction (CPUID), one execution per call.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directories for the enumerator and the file search: opened from a full path or relative to an
 // open one, identified, and listed (the entries whose names match a Windows-style pattern, with
 // their attributes, read whole in one go).

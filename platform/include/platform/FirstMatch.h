@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's first-match search: is there at least one entry that a path names?
 #pragma once
 

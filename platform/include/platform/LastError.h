@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calling thread's last system error and the system's text for an error code.
 #pragma once
 

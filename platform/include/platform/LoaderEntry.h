@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loader's notifications to the module that this platform layer is linked into. The
 // platform owns the hook (DllMain on Windows, the shared object's load and unload hooks on
 // Linux); the module above defines what the notifications do.

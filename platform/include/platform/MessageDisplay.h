@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing a message to the person at the machine: a modal message box on Windows; on Linux,
 // which has no desktop to rely on, one line on standard error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Between the library's wide text and the bytes of a program's arguments and standard streams.
 // On Linux they are UTF-8 but for file names, whose bytes need not be: a byte that begins no
 // UTF-8 sequence stands as U+DC80 to U+DCFF, as everywhere the Linux layer reads a name, so a

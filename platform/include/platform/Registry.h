@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry service the settings family calls. The functions keep the contracts and return
 // codes of the Windows registry functions of the same purpose: on Windows they are those
 // functions; on Linux they keep HKEY_LOCAL_MACHINE in a database file of our own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing the program's standard output and standard error. The text is UTF-8; what reaches the
 // other end is what it reads best: a console shows the characters, a file or pipe gets the bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the operating system reports about the machine.
 #pragma once
 

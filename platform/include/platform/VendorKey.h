@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key below HKEY_LOCAL_MACHINE that holds the product family's machine-wide settings. Here,
 // the lowest floor that both the library's settings and the k7q tool see, so that they name one key.
 #pragma once

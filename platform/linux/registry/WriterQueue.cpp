@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A ticket queue in shared memory: each writer takes the next ticket and sleeps on its own futex
 // word until the ticket is served, so a release wakes one writer, the next, and no herd. Each
 // ticket holder keeps an open-file-description lock on a byte of its own from taking the ticket

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "registry/CommitWatch.h"
 
 #include <sqlite3.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tells whether any process has committed to a WAL-mode SQLite database since an earlier look,
 // without a transaction: every commit rewrites the wal-index header at the start of the shared
 // memory all connections map, in two copies written one after the other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pairs are Unicode's simple case mappings as ICU has them; the registry under Wine pairs
 // exactly the same units (tests/settings/NameCaseSweep.cpp holds the two to it).
 #include "registry/NameFolding.h"

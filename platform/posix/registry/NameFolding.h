@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form key and value names compare by: two names are the same name when their folded forms
 // are equal. The spelling a name was created with is kept apart from it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What reads found, kept so that the next read of the same needs no transaction: key paths for the
 // connection's life (keys are never deleted, so a path once found names the same key), values
 // until the next commit of any process.

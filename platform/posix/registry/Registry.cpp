@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry service on Linux: the registry functions' contracts, as Wine shows them, over the
 // process's connections to the store file.
 #include "platform/Registry.h"

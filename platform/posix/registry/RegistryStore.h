@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux registry's keys and values in one SQLite database file, shared by every process of
 // the machine, through one connection: a process has one store that writes and several that read
 // beside it. The caller serialises the calls to each.

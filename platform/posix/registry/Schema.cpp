@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WAL journal, so that readers never wait for writers (full sync is the connection's).
 #include "registry/Schema.h"
 

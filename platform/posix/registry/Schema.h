@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store's tables, and telling a store of ours from an empty database and from anything else.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry's return code for an SQLite result code.
 #pragma once
 

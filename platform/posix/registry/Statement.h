@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thin layer over SQLite's prepared statements: a statement owned for as long as it is kept,
 // and one run of it at a time, reset when the run's scope ends.
 #pragma once

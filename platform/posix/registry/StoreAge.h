@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A store's age, its user_version, says how its names are folded: by FirstFoldName in stores of
 // version 0, made before names compared by the registry's pairs; by FoldName from version 1 on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Full sync, so that a committed write survives the process being killed; writers wait for each
 // other a bounded time.
 //

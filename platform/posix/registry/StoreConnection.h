@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's connection to the store file: made to the file at the store's path, and kept for
 // as long as it is still that file and this process's own. Every connection to the store is made
 // here.

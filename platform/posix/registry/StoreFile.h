@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store's file on disk: where it is, whether this process may write it, and whether the file
 // at its path is still the one a connection was made to.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the store's keys and values are called by: a key's row id, and a name with the form it
 // compares by.
 #pragma once

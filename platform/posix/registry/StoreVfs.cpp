@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SQLite's unix VFS resolves the links on a path itself (readlink) and opens the path they lead
 // to, going around the kernel's checks on following them (fs.protected_symlinks). Over it, this
 // one makes a path absolute without resolving anything, so that the kernel walks it; the unix

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SQLite VFS the store's files are opened through: the system's own, but with the store's path
 // taken as the kernel takes it, so that every link on it is followed or refused by the kernel's
 // rules for this process, and never through a link at its end.

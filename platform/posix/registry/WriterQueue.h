@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writers of every process take their turn at the store in the order they came. SQLite's own
 // write lock has no queue: its busy handler polls, and a writer that polls at the wrong moments
 // waits far longer than the writers ahead of it hold the lock. This ticket queue sits in front of

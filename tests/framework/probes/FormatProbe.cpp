@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Built by the suite once per case: the fitting call must compile, every other must not.
 #include <K7QFramework/CString.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file search on what only Linux has: names that are not UTF-8, the kernel's own trees, and
 // a process limit on open files that a deep tree would exhaust at one handle per level.
 #include <gtest/gtest.h>

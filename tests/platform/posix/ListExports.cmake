@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The shared object's exports: every defined symbol of its dynamic symbol table.
 set(K7Q_EXPORT_TYPES "WCHAR=char16_t" "DWORD=unsigned int")
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared object's identity as the dynamic loader sees it: SONAME and versioned file name.
 #include <elf.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linux reports its processors in /proc/cpuinfo: one block per processor online.
 #include "support/ProcessorReport.h"
 

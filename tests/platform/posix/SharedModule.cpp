@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/SharedModule.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux enumerator's wildcard matcher where Linux names differ from Windows ones: a name may
 // hold '*' and '?' itself, and a pattern's wildcard must still act as one there.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The DLL's exports: the names of its export table.
 set(K7Q_EXPORT_TYPES "WCHAR=wchar_t" "DWORD=unsigned long")
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DLL's version record and manifest, read back the way Windows reads them.
 #include <gtest/gtest.h>
 #include <windows.h>

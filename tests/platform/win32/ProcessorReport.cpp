@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows reports its processors in the hardware description of the registry and through
 // the processor-feature query; it has no Hyper-Threading flag.
 #include "support/ProcessorReport.h"

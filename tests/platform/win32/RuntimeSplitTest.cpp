@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our splitting rule against the C runtime's _wsplitpath, on generated paths that stay within
 // the runtime's buffer limits.
 #include <gtest/gtest.h>

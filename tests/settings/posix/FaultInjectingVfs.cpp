@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/posix/FaultInjectingVfs.h"
 
 #include <sqlite3.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test-only SQLite VFS over the store's own. It passes every call through, counts the file
 // operations of each kind, and fails the Nth of one kind (or, persistently, every one from the Nth
 // on) with the error a real disk gives.

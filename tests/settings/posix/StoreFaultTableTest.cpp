@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every file operation of each settings call, failed in turn through a fault-injecting VFS, as a
 // real disk fails them: open, read, write (a full disk, an I/O error), sync, lock (busy, an I/O
 // error). Counted on a clean call first; then each point fails once, and (but for busy, which the

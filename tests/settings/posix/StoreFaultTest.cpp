@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux store under faults from outside: the store file deleted or replaced while this
 // process has it open, its directory removed. Whatever happens, each call answers truthfully (a
 // write that answered 1 is there for every process, one that answered 0 left the old value) and

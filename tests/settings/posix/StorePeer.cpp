@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // settings_store_peer: another process on the store that K7QCOMMON_REGISTRY names, so that a test sees
 // what any other program would find there, whatever its own process keeps open.
 //   settings_store_peer LEVEL1 LEVEL2 get NAME...    one line per name: "NAME<TAB>VALUE" or "NAME<TAB>-"

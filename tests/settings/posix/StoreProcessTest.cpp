@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux store under the conditions that need several processes, killed processes, another
 // user. Each test works on a store file of its own.
 #include <gtest/gtest.h>

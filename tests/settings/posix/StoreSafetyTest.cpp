@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux store against what may lie at its path: links another user planted, files that are not
 // stores, and a tight umask. Every folder involved is listed, names and bytes, before and after.
 // K7Q_PRINT_STORE_TABLES=1 prints the tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store's test seams, each held for a scope: the clock its recheck of the store file goes by,
 // and the SQLite VFS it opens the store through (one stacked on the store's own).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings functions on a key whose security lets the caller read it but not write it, as a
 // standard user finds the machine-wide key: reads answer, writes answer 0.
 #include <gtest/gtest.h>

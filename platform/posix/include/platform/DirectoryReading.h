@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading directories on POSIX systems, for the directory listing and the first-match search:
 // Windows-style patterns in, native paths and Windows-style attributes out. The reading itself
 // is the system's own (getdents64 on Linux).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File names on POSIX systems are bytes, mostly UTF-8; the library's text is UTF-16. A byte
 // that begins no valid UTF-8 sequence (0x80 to 0xFF) becomes the lone low surrogate
 // U+DC80 to U+DCFF, which no valid UTF-8 gives, and turns back into that byte on the way to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The named properties in which the Linux target differs from the Windows one.
 #pragma once
 

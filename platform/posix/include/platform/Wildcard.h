@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Name matching by the Windows wildcard rules, on Linux: '*' stands for any run of characters,
 // '?' for one character, a closing ".*" for any extension or none, so that "*.*" stands for
 // every name. Letter case counts.

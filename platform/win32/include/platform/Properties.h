@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The named properties in which the Windows target differs from the Linux one.
 #pragma once
 
