@@ -8,8 +8,6 @@
 #include <K7QCommon.h>
 
 #include <fcntl.h>
-#include <pwd.h>
-#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -32,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/ScratchStore.h"
 
 extern char** environ;
@@ -108,11 +107,6 @@ long long WallMilliseconds() {
 void SleepUntilWall(long long milliseconds) {
   const long long left = milliseconds - WallMilliseconds();
   if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left));
-}
-
-bool BecomeNobody() {
-  const passwd* nobody = getpwnam("nobody");
-  return nobody != nullptr && setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
 }
 
 // A writer's own value name.

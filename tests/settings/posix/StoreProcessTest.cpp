@@ -6,8 +6,6 @@
 #include <K7QCommon.h>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/mman.h>
@@ -33,6 +31,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "support/ChildProcess.h"
 #include "support/ScratchStore.h"
 #include "support/WideText.h"
 
@@ -44,15 +43,6 @@ namespace reg = k7q::platform;
 std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs `body` in a child process and answers its exit status (-1 when it did not exit).
-int InChild(const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child == 0) _exit(body());
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string IntegrityOf(const fs::path& store) {
@@ -241,12 +231,6 @@ TEST(StoreConcurrency, AReaderSeesAnotherProcesssWriteOnItsNextCall) {
   EXPECT_EQ(last, static_cast<DWORD>(kTurns));
   close(toWriter[1]);
   close(toReader[0]);
-}
-
-// Becomes the unprivileged user that the store's access tests read as.
-bool BecomeNobody() {
-  const passwd* nobody = getpwnam("nobody");
-  return nobody != nullptr && setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
 }
 
 // The folder's names, each with its owner and a digest of its bytes.

@@ -7,8 +7,6 @@
 #include <K7QCommon.h>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -29,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/ScratchStore.h"
 #include "support/WideText.h"
 
@@ -151,20 +150,6 @@ void MakeForeignDatabase(const fs::path& file, const char* journal) {
   const std::string sql = std::string("PRAGMA journal_mode=") + journal + "; CREATE TABLE notes(text); INSERT INTO notes VALUES('mine')";
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
-}
-
-// Runs `body` in a child process and answers its exit status (-1 when it did not exit).
-int InChild(const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child == 0) _exit(body());
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool BecomeNobody() {
-  const passwd* nobody = getpwnam("nobody");
-  return nobody != nullptr && setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
 }
 
 struct NotAStore {
