@@ -15,13 +15,14 @@
 #include <cstring>
 #include <string>
 
+#include "registry/ForwardingVfs.h"
+
 namespace k7q::platform::registry {
 namespace {
 
 constexpr const char* kName = "k7q-store";
 constexpr mode_t kStoreMode = 0644;
 
-sqlite3_vfs* unixVfs = nullptr;
 const char* chosenVfs = nullptr;
 
 int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
@@ -47,50 +48,23 @@ int CreateStore(const char* name) {
   return made ? SQLITE_OK : SQLITE_CANTOPEN;
 }
 
-int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
   file->pMethods = nullptr;
   if (name != nullptr && (flags & SQLITE_OPEN_MAIN_DB) != 0 && (flags & SQLITE_OPEN_CREATE) != 0)
     if (const int code = CreateStore(name)) return code;
-  return unixVfs->xOpen(unixVfs, name, file, flags, outFlags);
+  return BaseOf(vfs)->xOpen(BaseOf(vfs), name, file, flags, outFlags);
 }
-
-// The rest are the unix VFS's own.
-int Delete(sqlite3_vfs*, const char* name, int syncDirectory) { return unixVfs->xDelete(unixVfs, name, syncDirectory); }
-int Access(sqlite3_vfs*, const char* name, int flags, int* result) { return unixVfs->xAccess(unixVfs, name, flags, result); }
-void* DlOpen(sqlite3_vfs*, const char* name) { return unixVfs->xDlOpen(unixVfs, name); }
-void DlError(sqlite3_vfs*, int size, char* message) { unixVfs->xDlError(unixVfs, size, message); }
-void (*DlSym(sqlite3_vfs*, void* library, const char* symbol))(void) { return unixVfs->xDlSym(unixVfs, library, symbol); }
-void DlClose(sqlite3_vfs*, void* library) { unixVfs->xDlClose(unixVfs, library); }
-int Randomness(sqlite3_vfs*, int size, char* out) { return unixVfs->xRandomness(unixVfs, size, out); }
-int Sleep(sqlite3_vfs*, int microseconds) { return unixVfs->xSleep(unixVfs, microseconds); }
-int CurrentTime(sqlite3_vfs*, double* now) { return unixVfs->xCurrentTime(unixVfs, now); }
-int GetLastError(sqlite3_vfs*, int size, char* message) { return unixVfs->xGetLastError(unixVfs, size, message); }
-int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* now) { return unixVfs->xCurrentTimeInt64(unixVfs, now); }
 
 }  // namespace
 
 const char* StoreVfsName() {
   static sqlite3_vfs vfs{};
   static const bool registered = [] {
-    unixVfs = sqlite3_vfs_find("unix");
+    sqlite3_vfs* const unixVfs = sqlite3_vfs_find("unix");
     if (unixVfs == nullptr) return false;
-    vfs.iVersion = 2;
-    vfs.szOsFile = unixVfs->szOsFile;
-    vfs.mxPathname = unixVfs->mxPathname;
-    vfs.zName = kName;
+    vfs = ForwardingVfs(unixVfs, kName);
     vfs.xOpen = Open;
-    vfs.xDelete = Delete;
-    vfs.xAccess = Access;
     vfs.xFullPathname = FullPathname;
-    vfs.xDlOpen = DlOpen;
-    vfs.xDlError = DlError;
-    vfs.xDlSym = DlSym;
-    vfs.xDlClose = DlClose;
-    vfs.xRandomness = Randomness;
-    vfs.xSleep = Sleep;
-    vfs.xCurrentTime = CurrentTime;
-    vfs.xGetLastError = GetLastError;
-    vfs.xCurrentTimeInt64 = CurrentTimeInt64;
     return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
   }();
   // Unregistered, the name still stands: opening through it fails, rather than going around it.

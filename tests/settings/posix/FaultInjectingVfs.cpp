@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include "registry/ForwardingVfs.h"
 #include "registry/StoreVfs.h"
 
 namespace k7q::test {
@@ -104,20 +105,6 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
   return code;
 }
 
-// The rest pass straight through, with the real VFS as theirs.
-int Delete(sqlite3_vfs*, const char* name, int syncDirectory) { return real->xDelete(real, name, syncDirectory); }
-int Access(sqlite3_vfs*, const char* name, int flags, int* result) { return real->xAccess(real, name, flags, result); }
-int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) { return real->xFullPathname(real, name, size, out); }
-void* DlOpen(sqlite3_vfs*, const char* name) { return real->xDlOpen(real, name); }
-void DlError(sqlite3_vfs*, int size, char* message) { real->xDlError(real, size, message); }
-void (*DlSym(sqlite3_vfs*, void* library, const char* symbol))(void) { return real->xDlSym(real, library, symbol); }
-void DlClose(sqlite3_vfs*, void* library) { real->xDlClose(real, library); }
-int Randomness(sqlite3_vfs*, int size, char* out) { return real->xRandomness(real, size, out); }
-int Sleep(sqlite3_vfs*, int microseconds) { return real->xSleep(real, microseconds); }
-int CurrentTime(sqlite3_vfs*, double* now) { return real->xCurrentTime(real, now); }
-int GetLastError(sqlite3_vfs*, int size, char* message) { return real->xGetLastError(real, size, message); }
-int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* now) { return real->xCurrentTimeInt64(real, now); }
-
 }  // namespace
 
 const char* FaultInjectingVfs::Register() {
@@ -125,23 +112,8 @@ const char* FaultInjectingVfs::Register() {
   static const bool registered = [] {
     real = sqlite3_vfs_find(platform::registry::StoreVfsName());
     if (real == nullptr) return false;
-    vfs.iVersion = 2;
-    vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
-    vfs.mxPathname = real->mxPathname;
-    vfs.zName = kName;
+    vfs = platform::registry::ForwardingVfs(real, kName, static_cast<int>(sizeof(File)));
     vfs.xOpen = Open;
-    vfs.xDelete = Delete;
-    vfs.xAccess = Access;
-    vfs.xFullPathname = FullPathname;
-    vfs.xDlOpen = DlOpen;
-    vfs.xDlError = DlError;
-    vfs.xDlSym = DlSym;
-    vfs.xDlClose = DlClose;
-    vfs.xRandomness = Randomness;
-    vfs.xSleep = Sleep;
-    vfs.xCurrentTime = CurrentTime;
-    vfs.xGetLastError = GetLastError;
-    vfs.xCurrentTimeInt64 = CurrentTimeInt64;
     return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
   }();
   return registered ? kName : nullptr;
