@@ -15,28 +15,12 @@ namespace platform = k7q::platform;
 // Room for 127 characters and the terminator.
 constexpr DWORD kTextBufferBytes = 256;
 
-// The key one call holds, closed exactly once whichever way the call returns.
-class SettingsKey {
- public:
-  SettingsKey(const WCHAR* level1, const WCHAR* level2, const WCHAR* level3, bool create) {
-    const CString path = k7q::settings::BuildSettingsKeyPath(level1, level2, level3);
-    const LONG status = create ? platform::RegistryCreateKey(platform::kLocalMachine, path, 0, platform::kKeyReadWrite, &key_)
-                               : platform::RegistryOpenKey(platform::kLocalMachine, path, platform::kKeyRead, &key_);
-    opened_ = status == platform::kRegistrySuccess;
-  }
-  SettingsKey(const SettingsKey&) = delete;
-  SettingsKey& operator=(const SettingsKey&) = delete;
-  ~SettingsKey() {
-    if (opened_) platform::RegistryCloseKey(key_);
-  }
-
-  bool Opened() const { return opened_; }
-  platform::RegistryKey Handle() const { return key_; }
-
- private:
-  platform::RegistryKey key_{};
-  bool opened_ = false;
-};
+// The key one call holds, closed exactly once whichever way the call returns. Reads ask for read
+// access only; writes create the key and ask for both.
+platform::OpenedKey SettingsKey(const WCHAR* level1, const WCHAR* level2, const WCHAR* level3, bool create) {
+  return {k7q::settings::BuildSettingsKeyPath(level1, level2, level3), create ? platform::kKeyReadWrite : platform::kKeyRead,
+          create};
+}
 
 bool IsText(DWORD type) { return type == platform::kRegistryText || type == platform::kRegistryExpandableText; }
 
@@ -44,7 +28,7 @@ bool IsText(DWORD type) { return type == platform::kRegistryText || type == plat
 
 int K7QGetRegString(const WCHAR* valueName, CString& value, const WCHAR* level1, const WCHAR* level2,
                     const WCHAR* level3) {
-  const SettingsKey key(level1, level2, level3, false);
+  const platform::OpenedKey key = SettingsKey(level1, level2, level3, false);
   if (!key.Opened()) return 0;
   WCHAR buffer[kTextBufferBytes / sizeof(WCHAR)];
   DWORD type = 0;
@@ -64,7 +48,7 @@ int K7QGetRegString(const WCHAR* valueName, CString& value, const WCHAR* level1,
 
 int K7QSetRegString(const WCHAR* valueName, const WCHAR* text, const WCHAR* level1, const WCHAR* level2,
                     const WCHAR* level3) {
-  const SettingsKey key(level1, level2, level3, true);
+  const platform::OpenedKey key = SettingsKey(level1, level2, level3, true);
   if (!key.Opened() || text == nullptr) return 0;  // a null text still leaves the key created
   const auto bytes = static_cast<DWORD>((std::char_traits<WCHAR>::length(text) + 1) * sizeof(WCHAR));
   return platform::RegistrySetValue(key.Handle(), valueName, platform::kRegistryText,
@@ -74,7 +58,7 @@ int K7QSetRegString(const WCHAR* valueName, const WCHAR* text, const WCHAR* leve
 int K7QGetRegDWORD(const WCHAR* valueName, DWORD& value, const WCHAR* level1, const WCHAR* level2,
                    const WCHAR* level3) {
   value = 0;
-  const SettingsKey key(level1, level2, level3, false);
+  const platform::OpenedKey key = SettingsKey(level1, level2, level3, false);
   if (!key.Opened()) return 0;
   DWORD type = 0;
   DWORD size = sizeof(DWORD);
@@ -85,7 +69,7 @@ int K7QGetRegDWORD(const WCHAR* valueName, DWORD& value, const WCHAR* level1, co
 
 int K7QSetRegDWORD(const WCHAR* valueName, DWORD value, const WCHAR* level1, const WCHAR* level2,
                    const WCHAR* level3) {
-  const SettingsKey key(level1, level2, level3, true);
+  const platform::OpenedKey key = SettingsKey(level1, level2, level3, true);
   if (!key.Opened()) return 0;
   // The number's bytes as they lie in memory: little-endian on both targets.
   return platform::RegistrySetValue(key.Handle(), valueName, platform::kRegistryNumber,

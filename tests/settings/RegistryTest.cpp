@@ -17,24 +17,8 @@ namespace {
 namespace reg = k7q::platform;
 
 // A key held for one test and closed at its end.
-class Key {
- public:
-  Key(const std::string& path, DWORD access, bool create = true) {
-    const CString wide = Wide(path);
-    status_ = create ? reg::RegistryCreateKey(reg::kLocalMachine, wide, 0, access, &key_)
-                     : reg::RegistryOpenKey(reg::kLocalMachine, wide, access, &key_);
-  }
-  Key(const Key&) = delete;
-  Key& operator=(const Key&) = delete;
-  ~Key() {
-    if (status_ == reg::kRegistrySuccess) reg::RegistryCloseKey(key_);
-  }
-  LONG Status() const { return status_; }
-  reg::RegistryKey Handle() const { return key_; }
-
- private:
-  reg::RegistryKey key_{};
-  LONG status_;
+struct Key : reg::OpenedKey {
+  Key(const std::string& path, DWORD access, bool create = true) : OpenedKey(Wide(path), access, create) {}
 };
 
 LONG OpenStatus(const std::string& path) { return Key(path, reg::kKeyRead, false).Status(); }

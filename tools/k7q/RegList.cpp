@@ -16,24 +16,6 @@ namespace reg = k7q::platform;
 constexpr DWORD kLongestKeyName = 256;
 constexpr DWORD kLongestValueName = 16383;
 
-// A key opened for reading, closed when it goes.
-class ReadKey {
- public:
-  explicit ReadKey(const CString& path)
-      : status_(reg::RegistryOpenKey(reg::kLocalMachine, path, reg::kKeyRead, &key_)) {}
-  ReadKey(const ReadKey&) = delete;
-  ReadKey& operator=(const ReadKey&) = delete;
-  ~ReadKey() {
-    if (status_ == reg::kRegistrySuccess) reg::RegistryCloseKey(key_);
-  }
-  LONG Status() const { return status_; }
-  reg::RegistryKey Handle() const { return key_; }
-
- private:
-  reg::RegistryKey key_{};
-  LONG status_;
-};
-
 // The key's values in the registry's order; the status of the enumeration's end.
 LONG ReadValues(reg::RegistryKey key, std::vector<ListedValue>& values) {
   std::vector<WCHAR> name(kLongestValueName + 1);
@@ -77,7 +59,7 @@ int RegList(const Invocation& call) {
   while (!pending.empty()) {
     const CString path = pending.back();
     pending.pop_back();
-    const ReadKey key(path);
+    const reg::OpenedKey key(path, reg::kKeyRead, false);
     std::vector<ListedValue> values;
     std::vector<CString> subkeys;
     LONG status = key.Status();

@@ -72,4 +72,26 @@ LONG RegistryEnumValue(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLen
 // RegCloseKey.
 LONG RegistryCloseKey(RegistryKey key);
 
+// A key below kLocalMachine, open for as long as this lives: opened with `access`, or with
+// `create` made first along with every missing key above it.
+class OpenedKey {
+ public:
+  OpenedKey(const WCHAR* path, DWORD access, bool create)
+      : status_(create ? RegistryCreateKey(kLocalMachine, path, 0, access, &key_)
+                       : RegistryOpenKey(kLocalMachine, path, access, &key_)) {}
+  OpenedKey(const OpenedKey&) = delete;
+  OpenedKey& operator=(const OpenedKey&) = delete;
+  ~OpenedKey() {
+    if (Opened()) RegistryCloseKey(key_);
+  }
+
+  LONG Status() const { return status_; }
+  bool Opened() const { return status_ == kRegistrySuccess; }
+  RegistryKey Handle() const { return key_; }
+
+ private:
+  RegistryKey key_{};  // before status_: the open writes it
+  LONG status_;
+};
+
 }  // namespace k7q::platform
