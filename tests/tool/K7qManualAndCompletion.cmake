@@ -4,13 +4,7 @@
 #   cmake -DK7Q=<program> -DMANUAL=<generated k7q.1> -DCOMPLETION=<completion file> -P K7qManualAndCompletion.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/RunK7q.cmake)
 
-# The names under `heading:` in a help text, and the options under "options:" ("--" aside).
-function(listed output_var help heading)
-  string(REGEX MATCH "\n${heading}:\r?\n(  [^\r\n]*\r?\n)+" list "${help}")
-  string(REGEX MATCHALL "\n  [a-z0-9-]+ " names "${list}")
-  list(TRANSFORM names STRIP)
-  set(${output_var} ${names} PARENT_SCOPE)
-endfunction()
+# The options under "options:" in a help text ("--" aside).
 function(listed_options output_var help)
   string(REGEX MATCH "\noptions:\r?\n(  [^\r\n]*\r?\n)+" list "${help}")
   string(REGEX MATCHALL "  (-[^ ,]+)(, -[^ ]+)? " lines "${list}")
@@ -50,7 +44,7 @@ function(check_command)
   string(REPLACE ";" " " name "${ARGN}")
   expect_exit(0 help ${ARGN} --help)
   listed_options(options "${help}")
-  listed(actions "${help}" actions)
+  listed_names(actions "${help}" actions)
   if(NOT actions)
     string(REGEX MATCH "\n${name} [^\n]*" tag "${manual}")
     string(STRIP "${tag}" tag)
@@ -76,7 +70,7 @@ function(check_command)
 endfunction()
 
 expect_exit(0 overview --help)
-listed(commands "${overview}" commands)
+listed_names(commands "${overview}" commands)
 completions(offered "")
 expect_same("commands offered after 'k7q'" "${commands}" "${offered}")
 foreach(command IN LISTS commands)

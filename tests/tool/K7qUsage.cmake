@@ -5,14 +5,6 @@
 #   cmake -DK7Q=<k7q program> [-DEMULATOR=<runner|args>] -P K7qUsage.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/RunK7q.cmake)
 
-# The names listed under `heading:` in a help text, up to the blank line that ends the list.
-function(listed_names output_var help heading)
-  string(REGEX MATCH "\n${heading}:\r?\n(  [^\r\n]*\r?\n)+" list "${help}")
-  string(REGEX MATCHALL "\n  [a-z0-9-]+ " names "${list}")
-  list(TRANSFORM names STRIP)
-  set(${output_var} ${names} PARENT_SCOPE)
-endfunction()
-
 # Both spellings of help, and --version, for the command named by ARGN (none for the tool).
 function(expect_help)
   string(REPLACE ";" " " shown "k7q ${ARGN}")

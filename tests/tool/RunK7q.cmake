@@ -21,3 +21,11 @@ function(expect_output expected)
     message(FATAL_ERROR "k7q ${ARGN}: printed '${out}', expected '${expected}'")
   endif()
 endfunction()
+
+# The names listed under `heading:` in a help text, up to the blank line that ends the list.
+function(listed_names output_var help heading)
+  string(REGEX MATCH "\n${heading}:\r?\n(  [^\r\n]*\r?\n)+" list "${help}")
+  string(REGEX MATCHALL "\n  [a-z0-9-]+ " names "${list}")
+  list(TRANSFORM names STRIP)
+  set(${output_var} ${names} PARENT_SCOPE)
+endfunction()
