@@ -10,10 +10,31 @@
 #include "registry/SqliteStatus.h"
 
 namespace k7q::platform::registry {
+namespace {
+
+// A reader that may not write the -shm cannot rebuild a wal-index that a writer, killed between
+// its two copies of the header, left half-written (the next writer's transaction rebuilds it), nor
+// use one that a writer is setting up at that moment; both pass once a writer has gone on. Runs
+// `call` until neither is the answer, or a second has gone by.
+template <typename Call>
+int AfterWritersSetUp(Call&& call) {
+  constexpr int kWaitMs = 1000;
+  int code = call();
+  for (int waited = 0; (code == SQLITE_READONLY_RECOVERY || code == SQLITE_READONLY_CANTINIT) && waited < kWaitMs;
+       ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    code = call();
+  }
+  return code;
+}
+
+}  // namespace
 
 int Statement::Prepare(sqlite3* db, const char* sql, bool persistent) {
   Finalize();
-  return sqlite3_prepare_v3(db, sql, -1, persistent ? SQLITE_PREPARE_PERSISTENT : 0, &statement_, nullptr);
+  // Preparing reads the schema, a read like any other.
+  return AfterWritersSetUp(
+      [&] { return sqlite3_prepare_v3(db, sql, -1, persistent ? SQLITE_PREPARE_PERSISTENT : 0, &statement_, nullptr); });
 }
 
 void Statement::Finalize() {
@@ -42,15 +63,7 @@ void StatementRun::BindBytes(int index, const unsigned char* data, std::size_t s
 }
 
 int StatementRun::Step() {
-  // A reader that may not write the -shm cannot rebuild a wal-index that a writer, killed between
-  // its two copies of the header, left half-written; the next writer's transaction rebuilds it.
-  constexpr int kRecoveryWaitMs = 1000;
-  int code = sqlite3_step(statement_);
-  for (int waited = 0; code == SQLITE_READONLY_RECOVERY && waited < kRecoveryWaitMs; ++waited) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    code = sqlite3_step(statement_);  // the failed run reset itself
-  }
-  return code;
+  return AfterWritersSetUp([&] { return sqlite3_step(statement_); });  // a failed run resets itself
 }
 
 std::int64_t StatementRun::Integer(int column) const { return sqlite3_column_int64(statement_, column); }
