@@ -13,8 +13,12 @@ constexpr std::size_t kMostKnownValues = 4096;
 void ReadCache::Watch(sqlite3* db) { commits_.Watch(db); }
 
 void ReadCache::Forget() {
-  keys_.clear();
+  ForgetReads();
   commits_.Stop();
+}
+
+void ReadCache::ForgetReads() {
+  keys_.clear();
   values_.clear();
   valuesSeenAt_ = {};
 }

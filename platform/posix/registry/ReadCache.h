@@ -36,6 +36,8 @@ class ReadCache {
   // Starts on a connection made anew; values are kept only where commits can be watched.
   void Watch(sqlite3* db);
   void Forget();
+  // Forgets what was read, and goes on watching for commits.
+  void ForgetReads();
 
   bool FindKey(KeyId parent, const std::vector<Name>& path, KeyId* id) const;
   void KeepKey(KeyId parent, const std::vector<Name>& path, KeyId id);

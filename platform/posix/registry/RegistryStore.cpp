@@ -23,6 +23,11 @@ namespace {
 // key opened on one file is used on another.
 std::atomic<std::uint64_t> currentGeneration{0};
 
+// How many times a store of this process folded the store's names anew. A refold may change which
+// key a path finds (where a stored fold did not match its name), so every store's cache of key
+// paths is then stale.
+std::atomic<std::uint64_t> refolds{0};
+
 std::uint64_t GenerationOf(const std::pair<dev_t, ino_t>& file) {
   static std::mutex lock;
   static std::pair<dev_t, ino_t> current{};
@@ -125,7 +130,19 @@ LONG RegistryStore::Prepare() {
 void RegistryStore::RefoldOnce() {
   if (refoldTried_ || !connection_.Writable()) return;
   refoldTried_ = true;
-  RefoldNames(connection_.Database());
+  if (RefoldNames(connection_.Database())) refolds.fetch_add(1, std::memory_order_acq_rel);
+}
+
+LONG RegistryStore::RefoldBeforeFirstWrite(Clock::time_point deadline) {
+  if (refoldTried_ || !connection_.Writable()) return kRegistrySuccess;
+  if (!IsOfFirstAge(connection_.Database())) {
+    refoldTried_ = true;
+    return kRegistrySuccess;
+  }
+  if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
+  const TurnEnd turnEnd(queue_, connection_.Database());
+  RefoldOnce();
+  return kRegistrySuccess;
 }
 
 LONG RegistryStore::Run(Statement& statement) { return RegistryStatusOf(StatementRun(statement).Step()); }
@@ -167,6 +184,10 @@ LONG RegistryStore::FindChild(KeyId parent, const Name& name, KeyId* id, bool* f
 }
 
 LONG RegistryStore::FindPath(KeyId parent, const std::vector<Name>& path, KeyId* id) {
+  if (const std::uint64_t now = refolds.load(std::memory_order_acquire); now != refoldsSeen_) {
+    cache_.ForgetReads();
+    refoldsSeen_ = now;
+  }
   if (cache_.FindKey(parent, path, id)) return kRegistrySuccess;
   KeyId current = parent;
   // Only a path that stores of either age find alike is kept: the store's age may change under us.
@@ -181,6 +202,7 @@ LONG RegistryStore::FindPath(KeyId parent, const std::vector<Name>& path, KeyId*
 }
 
 LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyId* id, Clock::time_point deadline) {
+  if (const LONG status = RefoldBeforeFirstWrite(deadline); status != kRegistrySuccess) return status;
   // Most writes go to keys that exist: find them without taking the write lock.
   const LONG found = FindPath(parent, path, id);
   if (found != kRegistryFileNotFound) return found;
@@ -188,7 +210,6 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
   LONG status = WaitForTurn(deadline);
   if (status != kRegistrySuccess) return status;
   const TurnEnd turnEnd(queue_, connection_.Database());
-  RefoldOnce();
   status = Run(begin_);
   if (status != kRegistrySuccess) return status;
   KeyId current = parent;

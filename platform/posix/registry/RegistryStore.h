@@ -55,6 +55,9 @@ class RegistryStore {
   LONG FindChild(KeyId parent, const Name& name, KeyId* id, bool* foldsAgree);
   // Before the first write of a connection: a store of version 0 gets its names folded anew.
   void RefoldOnce();
+  // Before a write finds its key: the names folded anew in a store of the first age, so that
+  // the key is found by the names as the write leaves them.
+  LONG RefoldBeforeFirstWrite(Clock::time_point deadline);
   // The row at `index` among those that `names` gives for `key` (a stored fold, then a spelling),
   // in the registry's order; `stored` gets its fold as stored, `spelling` its spelling.
   LONG NameAt(Statement& names, KeyId key, DWORD index, WideString* stored, WideString* spelling);
@@ -70,6 +73,7 @@ class RegistryStore {
   StoreConnection connection_;
   std::uint64_t generation_ = 0;
   bool refoldTried_ = false;
+  std::uint64_t refoldsSeen_ = 0;
   Statement findKey_, insertKey_, getValue_, putValue_, begin_, commit_, rollback_;
   Statement deleteValue_, keyNames_, valueNames_, valueEntry_, beginRead_;
   ReadCache cache_;

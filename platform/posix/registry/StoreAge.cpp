@@ -32,8 +32,10 @@ int AgeOf(sqlite3* db) {
 
 }  // namespace
 
-void RefoldNames(sqlite3* db) {
-  if (AgeOf(db) != 0) return;
+bool IsOfFirstAge(sqlite3* db) { return AgeOf(db) == 0; }
+
+bool RefoldNames(sqlite3* db) {
+  if (!IsOfFirstAge(db)) return false;
   // Folding again a store that another process folded first changes nothing.
   sqlite3_create_function_v2(db, "k7q_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
                              FoldInSql, nullptr, nullptr, nullptr);
@@ -46,6 +48,7 @@ void RefoldNames(sqlite3* db) {
                         Execute(db, "COMMIT") == kRegistrySuccess;
   if (!refolded) Execute(db, "ROLLBACK");
   sqlite3_create_function_v2(db, "k7q_fold", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+  return refolded;
 }
 
 }  // namespace k7q::platform::registry

@@ -16,10 +16,14 @@ inline constexpr int kStoreAge = 1;
 inline constexpr const char* kFoldedForStoreAge =
     "CASE (SELECT user_version FROM pragma_user_version) WHEN 0 THEN ?6 ELSE ?2 END";
 
+// Whether the store is of version 0, folded by the first fold.
+bool IsOfFirstAge(sqlite3* db);
+
 // Folds the names of a store of version 0 anew, in one transaction, and makes it the current age.
 // Where two of its names would become one (they differ only in letters the first fold did not
 // know), or the store cannot be written now, it stays as it is, and every process keeps reading
 // it by the first fold, so that no name is lost. A store of the current age is left alone.
-void RefoldNames(sqlite3* db);
+// Answers whether it folded them anew.
+bool RefoldNames(sqlite3* db);
 
 }  // namespace k7q::platform::registry
