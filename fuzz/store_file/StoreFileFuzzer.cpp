@@ -6,7 +6,6 @@
 #include <K7QCommon.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/FuzzCheck.h"
@@ -20,11 +19,6 @@ const WCHAR* const kLevel1 = K7Q_TEXT("Fuzz");
 const WCHAR* const kLevel2 = K7Q_TEXT("Store");
 const WCHAR* const kDeeper = K7Q_TEXT("Deeper");
 
-std::string Bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void ReadEverything(const std::string& before, const std::filesystem::path& file) {
   for (const WCHAR* name : {K7Q_TEXT("Text"), K7Q_TEXT("Number"), K7Q_TEXT("Odd"), static_cast<const WCHAR*>(nullptr)}) {
     for (const WCHAR* level3 : {static_cast<const WCHAR*>(nullptr), kDeeper}) {
@@ -37,7 +31,7 @@ void ReadEverything(const std::string& before, const std::filesystem::path& file
       K7QGetRegDWORD(name, number, kLevel1, kLevel2, level3);
     }
   }
-  Require(Bytes(file) == before, "reading never changes the store file");
+  Require(FileBytes(file) == before, "reading never changes the store file");
 }
 
 }  // namespace
@@ -52,21 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ReadEverything(bytes, file);
 
-  const std::string beforeWrite = Bytes(file);
+  const std::string beforeWrite = FileBytes(file);
   if (K7QSetRegString(K7Q_TEXT("Text"), K7Q_TEXT("written"), kLevel1, kLevel2, nullptr) == 1) {
     CString text;
     Require(K7QGetRegString(K7Q_TEXT("Text"), text, kLevel1, kLevel2, nullptr) == 1 && text == K7Q_TEXT("written"),
             "a text written reads back");
   } else {
-    Require(Bytes(file) == beforeWrite, "a refused text write leaves the file as it was");
+    Require(FileBytes(file) == beforeWrite, "a refused text write leaves the file as it was");
   }
-  const std::string beforeNumber = Bytes(file);
+  const std::string beforeNumber = FileBytes(file);
   if (K7QSetRegDWORD(K7Q_TEXT("Number"), 0xA1B2C3D4, kLevel1, kLevel2, kDeeper) == 1) {
     DWORD number = 0;
     Require(K7QGetRegDWORD(K7Q_TEXT("Number"), number, kLevel1, kLevel2, kDeeper) == 1 && number == 0xA1B2C3D4,
             "a number written reads back");
   } else {
-    Require(Bytes(file) == beforeNumber, "a refused number write leaves the file as it was");
+    Require(FileBytes(file) == beforeNumber, "a refused number write leaves the file as it was");
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <system_error>
@@ -19,6 +20,12 @@ namespace fs = std::filesystem;
 inline CString NativeText(fs::path path) {
   const std::u8string utf8 = path.make_preferred().u8string();
   return Wide(std::string(utf8.begin(), utf8.end()));
+}
+
+// Every byte of a file; empty when it cannot be read.
+inline std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class TempTree {

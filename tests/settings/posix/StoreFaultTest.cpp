@@ -12,13 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -128,11 +125,6 @@ void ReplaceStore(const fs::path& from, const fs::path& to, ScopedStoreClock& cl
   clock.LetReadersLookAgain();
 }
 
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(StoreFileDeletedWhileOpen, ThisProcessSeesWhatEveryOtherDoes) {
   ScopedStoreClock clock;
   const ScratchStore scratch;
@@ -192,7 +184,7 @@ void ExpectRefusedAndUntouched(const fs::path& store, const std::string& bytes) 
   DWORD number = 7;
   EXPECT_EQ(K7QGetRegDWORD(Wide("n"), number, Wide(kLevel1), Wide("Replaced"), nullptr), 0);
   EXPECT_EQ(K7QSetRegDWORD(Wide("n"), 1, Wide(kLevel1), Wide("Replaced"), nullptr), 0);
-  EXPECT_EQ(ReadBytes(store), bytes);
+  EXPECT_EQ(FileBytes(store), bytes);
 }
 
 TEST(StoreFileReplacedWhileOpen, ByAFileThatIsNoDatabaseFailsAndLeavesItAlone) {
@@ -216,7 +208,7 @@ std::string DamagedEmptyDatabase(const fs::path& file) {
   sqlite3_open(file.c_str(), &db);
   sqlite3_exec(db, "CREATE TABLE t(x); DROP TABLE t;", nullptr, nullptr, nullptr);
   sqlite3_close(db);
-  std::string bytes = ReadBytes(file);
+  std::string bytes = FileBytes(file);
   std::fill(bytes.begin() + 32, bytes.begin() + 40, '\0');  // the free page leaves the free list
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
   return bytes;

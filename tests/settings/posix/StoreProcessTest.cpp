@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -39,11 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace reg = k7q::platform;
-
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string IntegrityOf(const fs::path& store) {
   sqlite3* db = nullptr;
@@ -101,7 +95,7 @@ TEST(StoreCrash, EveryWriteThatReturnedSurvivesKilledWriters) {
   ASSERT_EQ(IntegrityOf(directory.store()), "ok");
   int checked = 0;
   for (int writer = 0; writer < kWriters; ++writer) {
-    std::istringstream log(Bytes(directory.folder() / ("log" + std::to_string(writer))));
+    std::istringstream log(FileBytes(directory.folder() / ("log" + std::to_string(writer))));
     std::string name, kind;
     while (log >> name >> kind) {
       if (kind == "T") {
@@ -240,7 +234,7 @@ std::map<std::string, std::string> Listing(const fs::path& folder) {
     struct stat info {};
     lstat(entry.path().c_str(), &info);
     listing[entry.path().filename()] = "owner " + std::to_string(info.st_uid) + ", bytes " +
-                                       std::to_string(std::hash<std::string>{}(Bytes(entry.path())));
+                                       std::to_string(std::hash<std::string>{}(FileBytes(entry.path())));
   }
   return listing;
 }
@@ -581,7 +575,7 @@ TEST(StoreAge, AStoreOfTheFirstFoldIsReadByItUntilAWriterFoldsItsNamesAnew) {
   EXPECT_EQ(StoreVersion(directory.store()), 1);
   AgeStore(directory.store(), {{"Ք", "Ք"}, {"Ա", "Ա"}, {"İ", "ı"}, {"Volume", "volume"}});
   chmod(directory.store().c_str(), 0644);
-  const std::string before = Bytes(directory.store());
+  const std::string before = FileBytes(directory.store());
 
   const std::string key = "SOFTWARE\\Zelmora\\Age\\Ք", lowerKey = "SOFTWARE\\Zelmora\\age\\ք";
   const std::vector<Lookup> byFirstFold = {
@@ -591,7 +585,7 @@ TEST(StoreAge, AStoreOfTheFirstFoldIsReadByItUntilAWriterFoldsItsNamesAnew) {
   EXPECT_EQ(InChild([&] { return AsAnotherUser([&] { return FailedLookups(byFirstFold); }); }), 0);
   // This process stays connected while another one folds the names anew.
   EXPECT_EQ(FailedLookups(byFirstFold), 0);
-  EXPECT_EQ(Bytes(directory.store()), before);
+  EXPECT_EQ(FileBytes(directory.store()), before);
   EXPECT_EQ(StoreVersion(directory.store()), 0);
 
   // The first write of a process folds the names anew; readers follow at once.

@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,11 +37,6 @@ namespace fs = std::filesystem;
 bool Printing() {
   const char* print = std::getenv("K7Q_PRINT_STORE_TABLES");
   return print != nullptr && *print == '1';
-}
-
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A folder's entries by name: the kind, and for a regular file its size and a hash of its bytes.
@@ -68,7 +62,7 @@ Listing ListingOf(const fs::path& folder) {
     // turn whose write the store refuses.
     const bool queue = name.size() > 6 && name.compare(name.size() - 6, 6, "-queue") == 0;
     if (S_ISREG(info.st_mode) && queue) seen = "turns, " + std::to_string(info.st_size) + " B";
-    else if (S_ISREG(info.st_mode)) seen = Summary(Bytes(entry.path()));
+    else if (S_ISREG(info.st_mode)) seen = Summary(FileBytes(entry.path()));
     else if (S_ISDIR(info.st_mode)) seen = "folder";
     else if (S_ISLNK(info.st_mode)) seen = "link";
     else if (S_ISCHR(info.st_mode)) seen = "device " + std::to_string(major(info.st_rdev)) + "," + std::to_string(minor(info.st_rdev));
@@ -134,7 +128,7 @@ void MakeStoreAt(ScratchStore& scratch, const fs::path& store, const char* journ
 // Fills every page after the first with garbage, keeping the header.
 bool MakeDamagedStore(ScratchStore& scratch, const fs::path& at, const char* journal) {
   MakeStoreAt(scratch, at, journal);
-  std::string bytes = Bytes(at);
+  std::string bytes = FileBytes(at);
   if (bytes.size() <= 4096) {
     ADD_FAILURE() << "the store fits in its first page";
     return false;
