@@ -5,7 +5,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,11 +24,45 @@ namespace {
 // Marks a database as a store of ours; any other non-empty database is left untouched.
 constexpr int kApplicationId = 0x4B375152;
 
-constexpr const char* kTables =
-    "CREATE TABLE registry_keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, folded BLOB NOT NULL,"
-    " name BLOB NOT NULL, UNIQUE(parent, folded));"
-    "CREATE TABLE registry_values(key INTEGER NOT NULL, folded BLOB NOT NULL, name BLOB NOT NULL,"
-    " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, folded)) WITHOUT ROWID;";
+// What sqlite_schema lists for a store, by name. A database of our id whose schema is anything
+// else is not a store: a key table whose id is not the rowid, say, finds none of the keys it makes.
+struct SchemaEntry {
+  const char* type;
+  const char* name;
+  const char* table;
+  const char* sql;
+};
+constexpr SchemaEntry kSchema[] = {
+    {"table", "registry_keys", "registry_keys",
+     "CREATE TABLE registry_keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, folded BLOB NOT NULL,"
+     " name BLOB NOT NULL, UNIQUE(parent, folded))"},
+    {"table", "registry_values", "registry_values",
+     "CREATE TABLE registry_values(key INTEGER NOT NULL, folded BLOB NOT NULL, name BLOB NOT NULL,"
+     " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, folded)) WITHOUT ROWID"},
+    {"index", "sqlite_autoindex_registry_keys_1", "registry_keys", nullptr},
+};
+
+bool Same(const char* stored, const char* ours) {
+  return stored == nullptr || ours == nullptr ? stored == ours : std::strcmp(stored, ours) == 0;
+}
+
+LONG HasOurSchema(sqlite3* db, bool* ours) {
+  Statement list;
+  int code = list.Prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name");
+  if (code != SQLITE_OK) return RegistryStatusOf(code);
+  StatementRun run(list);
+  std::size_t listed = 0;
+  bool same = true;
+  while ((code = run.Step()) == SQLITE_ROW) {
+    const SchemaEntry* entry = listed < std::size(kSchema) ? &kSchema[listed] : nullptr;
+    same = same && entry != nullptr && Same(run.Text(0), entry->type) && Same(run.Text(1), entry->name) &&
+           Same(run.Text(2), entry->table) && Same(run.Text(3), entry->sql);
+    ++listed;
+  }
+  if (code != SQLITE_DONE) return RegistryStatusOf(code);
+  *ours = same && listed == std::size(kSchema);
+  return kRegistrySuccess;
+}
 
 }  // namespace
 
@@ -49,6 +85,15 @@ LONG ExamineStore(sqlite3* db, StoreContent* content) {
   if (id != kApplicationId && !empty) {
     *content = StoreContent::kForeign;
     return kRegistrySuccess;
+  }
+
+  if (!empty) {
+    bool ours = false;
+    if (const LONG status = HasOurSchema(db, &ours); status != kRegistrySuccess) return status;
+    if (!ours) {
+      *content = StoreContent::kForeign;
+      return kRegistrySuccess;
+    }
   }
 
   // The full check: the quick one misses rows out of key order, on which a write is stored where
@@ -110,7 +155,8 @@ LONG MakeStore(sqlite3* db, std::chrono::milliseconds busyWait) {
   StoreContent content = StoreContent::kForeign;
   status = ExamineStore(db, &content);
   if (status == kRegistrySuccess && content == StoreContent::kEmpty) {
-    status = Execute(db, kTables);
+    for (const SchemaEntry& entry : kSchema)
+      if (status == kRegistrySuccess && entry.sql != nullptr) status = Execute(db, entry.sql);
     if (status == kRegistrySuccess)
       status = Execute(db, ("PRAGMA application_id=" + std::to_string(kApplicationId) +
                             "; PRAGMA user_version=" + std::to_string(kStoreAge))

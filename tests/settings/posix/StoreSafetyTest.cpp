@@ -146,6 +146,17 @@ void MakeForeignDatabase(const fs::path& file, const char* journal) {
   sqlite3_close(db);
 }
 
+// A store of ours whose schema `sql` has changed, as a hand at the file could change it.
+bool MakeAlteredStore(ScratchStore& scratch, const fs::path& at, const std::string& sql) {
+  MakeStoreAt(scratch, at, "DELETE");
+  sqlite3* db = nullptr;
+  const bool altered = sqlite3_open(at.c_str(), &db) == SQLITE_OK &&
+                       sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  if (!altered) ADD_FAILURE() << "cannot alter the store: " << sql;
+  return altered;
+}
+
 struct NotAStore {
   const char* what;
   // Makes it at the path; false where this machine cannot (a device without the right to make one).
@@ -185,6 +196,18 @@ TEST(StoreSafety, APathThatIsNotAStoreIsRefusedAndItsFolderStaysAsItWas) {
       {"a store damaged inside (WAL mode)", [&](const fs::path& at) { return MakeDamagedStore(scratch, at, "WAL"); }},
       {"a store damaged inside (rollback journal)",
        [&](const fs::path& at) { return MakeDamagedStore(scratch, at, "DELETE"); }},
+      {"a store whose keys lost their row id",
+       [&](const fs::path& at) {
+         return MakeAlteredStore(scratch, at,
+                                 "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, "
+                                 "'id INTEGER PRIMARY KEY', 'id INTEGER') WHERE name = 'registry_keys'");
+       }},
+      {"a store with a trigger of its own",
+       [&](const fs::path& at) {
+         return MakeAlteredStore(scratch, at,
+                                 "CREATE TRIGGER forget AFTER INSERT ON registry_values BEGIN "
+                                 "DELETE FROM registry_values; END");
+       }},
       {"a foreign database (WAL mode)",
        [](const fs::path& at) {
          MakeForeignDatabase(at, "WAL");
