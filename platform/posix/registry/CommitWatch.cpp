@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 #include "registry/Statement.h"
@@ -53,11 +54,15 @@ void CommitWatch::Stop() {
 bool CommitWatch::Read(Header& header) const {
   if (index_ == nullptr) return false;
   // The order SQLite's readers use: the first copy, a barrier, then the second, which a writer
-  // fills first.
-  for (std::size_t i = 0; i < header.size(); ++i) header[i] = index_[i];
+  // fills first. Word by word: the region starts on a page.
+  constexpr std::size_t kWords = sizeof(Header) / sizeof(std::uint64_t);
+  const auto* words = reinterpret_cast<const volatile std::uint64_t*>(index_);
+  std::uint64_t first[kWords];
+  for (std::size_t i = 0; i < kWords; ++i) first[i] = words[i];
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  for (std::size_t i = 0; i < header.size(); ++i)
-    if (index_[header.size() + i] != header[i]) return false;
+  for (std::size_t i = 0; i < kWords; ++i)
+    if (words[kWords + i] != first[i]) return false;
+  std::memcpy(header.data(), first, sizeof first);
   return header[kIsInitialised] != 0;
 }
 
