@@ -40,7 +40,7 @@ WideString FirstFoldName(WideView spelling) { return Folded<FirstFoldUnit>(spell
 
 bool FoldsAgree(WideView spelling) {
   for (const WCHAR unit : spelling)
-    if (FoldUnit(unit) != FirstFoldUnit(unit)) return false;
+    if (unit >= 0x80 && FoldUnit(unit) != FirstFoldUnit(unit)) return false;  // both folds know ASCII
   return true;
 }
 

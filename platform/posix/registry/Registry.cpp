@@ -135,6 +135,7 @@ LONG SplitKeyPath(const WCHAR* subKey, std::vector<Name>& path) {
   if (subKey == nullptr) return kRegistrySuccess;
   const WideView text(subKey);
   if (!text.empty() && text.front() == u'\\') return kRegistryBadPathname;
+  path.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\\')) + 1);
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find(u'\\', start);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/Registry.h"
@@ -65,17 +66,18 @@ void BindFolded(StatementRun& run, const Name& name) {
 }  // namespace
 
 LONG RegistryStore::Connect(bool create, FileCheck check) {
-  const std::string path = StorePath();
+  const std::string_view path = StorePath();
   if (generation_ != currentGeneration.load(std::memory_order_acquire) || !connection_.IsCurrent(path, check)) {
     Disconnect();
-    LONG status = connection_.Open(path, create);
+    const std::string file(path);
+    LONG status = connection_.Open(file, create);
     if (status == kRegistrySuccess) status = Prepare();
     if (status != kRegistrySuccess) {
       Disconnect();
       return status;
     }
     cache_.Watch(connection_.Database());
-    if (connection_.Role() == StoreRole::kWriter && connection_.Writable()) queue_.Open(path);
+    if (connection_.Role() == StoreRole::kWriter && connection_.Writable()) queue_.Open(file);
     generation_ = GenerationOf(connection_.File().Identity());
   }
   return create && !connection_.Writable() ? kRegistryAccessDenied : kRegistrySuccess;

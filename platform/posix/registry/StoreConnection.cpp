@@ -105,7 +105,7 @@ unsigned Forks() {
 
 bool StoreConnection::Inherited() const { return db_ != nullptr && owner_ != Forks(); }
 
-bool StoreConnection::IsCurrent(const std::string& path, FileCheck check) {
+bool StoreConnection::IsCurrent(std::string_view path, FileCheck check) {
   return db_ != nullptr && !Inherited() && path == file_.Path() && file_.IsStillTheFile(check);
 }
 

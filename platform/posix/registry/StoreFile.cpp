@@ -124,7 +124,7 @@ LONG CheckContent(const std::string& path, const struct stat& seen) {
 
 }  // namespace
 
-std::string StorePath() {
+std::string_view StorePath() {
   const char* chosen = std::getenv("K7QCOMMON_REGISTRY");
   return chosen && *chosen ? chosen : kDefaultStorePath;
 }

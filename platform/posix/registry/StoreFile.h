@@ -9,12 +9,14 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace k7q::platform::registry {
 
-// The store file: K7QCOMMON_REGISTRY when set, else the machine-wide default.
-std::string StorePath();
+// The store file: K7QCOMMON_REGISTRY when set, else the machine-wide default. The text is the
+// environment's own, looked up on every call without a copy: copy it to keep it.
+std::string_view StorePath();
 
 // The time the recheck goes by. Tests set their own, so that they need not wait for it; null
 // gives the steady clock back.
