@@ -75,6 +75,18 @@ TEST_F(FindAllFile, CollectsExactExtensionsOfArchivedFilesBelowEveryLevel) {
   EXPECT_EQ(Sorted(files), Sorted({tree.Text("wav"), tree.Text("noext")}));
 }
 
+TEST_F(FindAllFile, AnExtensionIsWhatFollowsTheNamesLastPeriod) {
+  tree.File("song.tar.gz");
+  const struct {
+    const WCHAR* extension;
+    int found;
+  } cases[] = {{K7Q_TEXT(".gz"), 1}, {K7Q_TEXT(".tar.gz"), 0}, {K7Q_TEXT("gz"), 0}, {K7Q_TEXT("z"), 0}};
+  for (const auto& c : cases) {
+    std::vector<CString> files;
+    EXPECT_EQ(K7QFindAllFile(tree.Text(), CString(c.extension), files), c.found) << Narrow(CString(c.extension));
+  }
+}
+
 TEST_F(FindAllFile, GoesDepthFirstInEnumerationOrder) {
   for (const char* name : {"a/1.wav", "a/2.wav", "b.wav", "c/3.wav", "d/e/4.wav", "d/5.wav"}) tree.File(name);
   // What each top-level entry contributes, in the order the enumerator gives the entries.

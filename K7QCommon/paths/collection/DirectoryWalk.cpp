@@ -14,6 +14,13 @@ constexpr WideView kEveryName = K7Q_TEXT("*.*");
 // Found paths are handed over at least this often, so that they can be shown as they come.
 constexpr std::size_t kFilesPerHandOver = 4096;
 
+// A period and then neither a period nor a separator: the last period of a name that ends with
+// it is its own.
+bool EndsEveryNameItIsIn(WideView extension) {
+  return !extension.empty() && extension.front() == u'.' &&
+         extension.find_first_of(K7Q_TEXT("./\\"), 1) == WideView::npos;
+}
+
 bool IsDots(WideView name) { return name == K7Q_TEXT(".") || name == K7Q_TEXT(".."); }
 
 bool IsSubdirectory(const platform::DirectoryListing& listing, const platform::ListedEntry& entry) {
@@ -35,7 +42,8 @@ DirectoryWalk::DirectoryWalk(const CString& extension, ClaimedDirectories& claim
       claims_(claims),
       host_(host),
       handleBudget_(std::max<std::size_t>(handleBudget, 2)),
-      afterDirectory_(std::move(afterDirectory)) {}
+      afterDirectory_(std::move(afterDirectory)),
+      extensionEndsName_(EndsEveryNameItIsIn(extension.View())) {}
 
 void DirectoryWalk::Walk(WalkPiece& piece) {
   piece_ = &piece;
@@ -86,15 +94,20 @@ void DirectoryWalk::Run() {
     // A name that does not end in the extension cannot have it: spare such a file the path.
     if ((entry.attributes & platform::kArchiveAttribute) == 0 || !name.ends_with(extension)) continue;
     path_.append(name);
-    // Split from the directory's closing separator on: the name's extension, found without
-    // scanning the whole path, and the same as the whole path's.
-    if (SplitPathComponents(WideView(path_).substr(level.pathLength - 1)).extension == extension) {
+    if (HasExtension(level.pathLength)) {
       batch_.files.emplace_back(WideView(path_));
       ++filesSinceMark_;
       if (batch_.files.size() >= kFilesPerHandOver) Flush(false);
     }
     path_.resize(level.pathLength);
   }
+}
+
+bool DirectoryWalk::HasExtension(std::size_t nameStart) const {
+  if (extensionEndsName_) return true;
+  // Split from the directory's closing separator on: the name's extension, found without
+  // scanning the whole path, and the same as the whole path's.
+  return SplitPathComponents(WideView(path_).substr(nameStart - 1)).extension == extension_.View();
 }
 
 void DirectoryWalk::EnterSubdirectory(WideView name) {

@@ -61,6 +61,9 @@ class DirectoryWalk {
   };
 
   void Run();
+  // Whether the file whose path the buffer holds, its name from `nameStart` on, has the
+  // extension as its own; its name is known to end with it.
+  bool HasExtension(std::size_t nameStart) const;
   void EnterSubdirectory(WideView name);
   // Claims the open `directory`, whose path the buffer holds, and makes it the current level;
   // false when another route claimed it first.
@@ -79,6 +82,8 @@ class DirectoryWalk {
   WalkHost* host_;
   std::size_t handleBudget_;
   std::function<void()> afterDirectory_;
+  // Every name that ends with the extension has it: no name needs splitting.
+  bool extensionEndsName_;
 
   WalkPiece* piece_ = nullptr;
   WideString path_;
