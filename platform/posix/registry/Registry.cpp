@@ -190,6 +190,18 @@ LONG KeyForValue(OpenKeys& open, RegistryStore& store, RegistryKey key, DWORD ri
   return (found->access & right) == right ? kRegistrySuccess : kRegistryAccessDenied;
 }
 
+// Runs `call` with the store and the id of the open `key`, once the key is found to carry
+// `right`: a write of the key's values on the writer store, anything else on the thread's reader.
+template <typename Call>
+LONG OnKey(RegistryKey key, DWORD right, Call&& call) {
+  const auto onKey = [&](OpenKeys& keys, RegistryStore& store, Clock::time_point deadline) {
+    OpenKey open{};
+    if (const LONG status = KeyForValue(keys, store, key, right, &open); status != kRegistrySuccess) return status;
+    return call(store, open.id, deadline);
+  };
+  return right == kKeySetValue ? Writing(onKey) : Reading(onKey);
+}
+
 WideView ValueName(const WCHAR* name) { return name ? WideView(name) : WideView(); }
 
 }  // namespace
@@ -206,57 +218,42 @@ LONG RegistryCreateKey(RegistryKey parent, const WCHAR* subKey, DWORD options, D
 
 LONG RegistryQueryValue(RegistryKey key, const WCHAR* valueName, DWORD* type, unsigned char* data, DWORD* size) {
   if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
-  return Reading([&](OpenKeys& keys, RegistryStore& store, Clock::time_point) {
-    OpenKey open{};
-    if (const LONG status = KeyForValue(keys, store, key, kKeyQueryValue, &open); status != kRegistrySuccess)
-      return status;
+  return OnKey(key, kKeyQueryValue, [&](RegistryStore& store, KeyId id, Clock::time_point) {
     const WideView name = ValueName(valueName);
     if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
-    return store.QueryValue(open.id, NameOf(name), type, data, size);
+    return store.QueryValue(id, NameOf(name), type, data, size);
   });
 }
 
 LONG RegistrySetValue(RegistryKey key, const WCHAR* valueName, DWORD type, const unsigned char* data, DWORD size) {
-  return Writing([&](OpenKeys& keys, RegistryStore& store, Clock::time_point deadline) {
-    OpenKey open{};
-    if (const LONG status = KeyForValue(keys, store, key, kKeySetValue, &open); status != kRegistrySuccess)
-      return status;
+  return OnKey(key, kKeySetValue, [&](RegistryStore& store, KeyId id, Clock::time_point deadline) {
     const WideView name = ValueName(valueName);
     if (name.size() > kMaxValueNameLength) return kRegistryInvalidParameter;
     if (data == nullptr && size != 0) return kRegistryNoAccess;
-    return store.SetValue(open.id, NameOf(name), type, data, size, deadline);
+    return store.SetValue(id, NameOf(name), type, data, size, deadline);
   });
 }
 
 LONG RegistryDeleteValue(RegistryKey key, const WCHAR* valueName) {
-  return Writing([&](OpenKeys& keys, RegistryStore& store, Clock::time_point deadline) {
-    OpenKey open{};
-    if (const LONG status = KeyForValue(keys, store, key, kKeySetValue, &open); status != kRegistrySuccess)
-      return status;
+  return OnKey(key, kKeySetValue, [&](RegistryStore& store, KeyId id, Clock::time_point deadline) {
     const WideView name = ValueName(valueName);
     if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
-    return store.DeleteValue(open.id, NameOf(name), deadline);
+    return store.DeleteValue(id, NameOf(name), deadline);
   });
 }
 
 LONG RegistryEnumKey(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLength) {
   if (name == nullptr || nameLength == nullptr) return kRegistryInvalidParameter;
-  return Reading([&](OpenKeys& keys, RegistryStore& store, Clock::time_point) {
-    OpenKey open{};
-    if (const LONG status = KeyForValue(keys, store, key, kKeyEnumerateSubKeys, &open); status != kRegistrySuccess)
-      return status;
-    return store.EnumKey(open.id, index, name, nameLength);
+  return OnKey(key, kKeyEnumerateSubKeys, [&](RegistryStore& store, KeyId id, Clock::time_point) {
+    return store.EnumKey(id, index, name, nameLength);
   });
 }
 
 LONG RegistryEnumValue(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type, unsigned char* data,
                        DWORD* size) {
   if (name == nullptr || nameLength == nullptr || (data != nullptr && size == nullptr)) return kRegistryInvalidParameter;
-  return Reading([&](OpenKeys& keys, RegistryStore& store, Clock::time_point) {
-    OpenKey open{};
-    if (const LONG status = KeyForValue(keys, store, key, kKeyQueryValue, &open); status != kRegistrySuccess)
-      return status;
-    return store.EnumValue(open.id, index, name, nameLength, type, data, size);
+  return OnKey(key, kKeyQueryValue, [&](RegistryStore& store, KeyId id, Clock::time_point) {
+    return store.EnumValue(id, index, name, nameLength, type, data, size);
   });
 }
 
