@@ -407,19 +407,35 @@ TEST(StoreConcurrency, AReadAnswersWhileAWriteOfItsProcessWaitsForTheLock) {
   EXPECT_EQ(number, 2u);
 }
 
+// The names as the store holds them, in the order `sql` gives them, read past the registry
+// functions, which do not show them.
+std::vector<std::string> StoredNamesInOrder(const fs::path& store, const char* sql) {
+  std::vector<std::string> names;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* text = static_cast<const WCHAR*>(sqlite3_column_blob(statement, 0));
+    names.push_back(Narrow(CString(text, sqlite3_column_bytes(statement, 0) / static_cast<int>(sizeof(WCHAR)))));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return names;
+}
+
+std::set<std::string> StoredNames(const fs::path& store, const char* sql) {
+  const std::vector<std::string> names = StoredNamesInOrder(store, sql);
+  return {names.begin(), names.end()};
+}
+
 // The writers' numbers in the order their keys were made: a key's id is handed out in the
 // transaction that makes it, so the ids follow the order in which the writes committed.
 std::string KeysInCommitOrder(const fs::path& store) {
-  sqlite3* db = nullptr;
   std::string order;
-  if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* keys = nullptr;
-    // "W1" to "W6", two UTF-16 units each.
-    sqlite3_prepare_v2(db, "SELECT name FROM registry_keys WHERE length(name) = 4 ORDER BY id", -1, &keys, nullptr);
-    while (sqlite3_step(keys) == SQLITE_ROW) order.push_back(static_cast<const char*>(sqlite3_column_blob(keys, 0))[2]);
-    sqlite3_finalize(keys);
-  }
-  sqlite3_close(db);
+  // "W1" to "W6", two UTF-16 units each.
+  for (const std::string& name : StoredNamesInOrder(store, "SELECT name FROM registry_keys WHERE length(name) = 4 ORDER BY id"))
+    order += name.substr(1);
   return order;
 }
 
@@ -475,22 +491,6 @@ TEST(StoreText, TextStoredWithoutItsTerminatorFailsToRead) {
   CString text(K7Q_TEXT("kept"));
   EXPECT_EQ(K7QGetRegString(K7Q_TEXT("Cut"), text, K7Q_TEXT("Text"), K7Q_TEXT("Forms"), nullptr), 0);
   EXPECT_EQ(Narrow(text), "kept");
-}
-
-// The names as the store holds them, read past the registry functions, which do not show them.
-std::set<std::string> StoredNames(const fs::path& store, const char* sql) {
-  std::set<std::string> names;
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    const auto* text = static_cast<const WCHAR*>(sqlite3_column_blob(statement, 0));
-    names.insert(Narrow(CString(text, sqlite3_column_bytes(statement, 0) / static_cast<int>(sizeof(WCHAR)))));
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return names;
 }
 
 TEST(StoreNames, KeysAndValuesKeepTheSpellingTheyWereCreatedWith) {
