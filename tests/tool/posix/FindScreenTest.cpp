@@ -177,7 +177,8 @@ class OnTerminal {
   pid_t child_ = -1;
 };
 
-// A tree made once and kept, as making it takes longer than the tests that read it.
+// A tree made once and kept, as making it takes longer than the tests that read it; its folder's
+// name says its shape, so that a tree of another shape is made anew.
 void MakeOnce(const fs::path& root, const std::function<void()>& make) {
   if (fs::exists(root / "complete")) return;
   fs::remove_all(root);
@@ -206,12 +207,14 @@ std::string AroundFirstStray(const std::vector<std::string>& lines, const std::v
 
 constexpr int kFiles = 3000;
 
+std::string FileName(int number) { return std::string(90, 'n') + std::to_string(number) + ".dat"; }
+
 // A folder of kFiles paths, far more than 64 KiB of them, each longer than the window is wide.
 fs::path ManyPaths() {
-  const fs::path root = Work() / "paths";
+  const fs::path root = Work() / "paths-3000";
   MakeOnce(root, [&] {
     fs::create_directories(root);
-    for (int i = 0; i < kFiles; ++i) std::ofstream(root / (std::string(90, 'n') + std::to_string(i) + ".dat"));
+    for (int i = 0; i < kFiles; ++i) std::ofstream(root / FileName(i));
   });
   return root;
 }
@@ -219,10 +222,10 @@ fs::path ManyPaths() {
 // A tree that takes longer to search than the first progress takes to show, with no file in it,
 // when it is searched the slowest way, on one thread.
 fs::path DirectoriesOnly() {
-  const fs::path root = Work() / "directories";
+  const fs::path root = Work() / "directories-200x200";
   MakeOnce(root, [&] {
     for (int i = 0; i < 200; ++i) {
-      for (int j = 0; j < 100; ++j) fs::create_directories(root / std::to_string(i) / std::to_string(j));
+      for (int j = 0; j < 200; ++j) fs::create_directories(root / std::to_string(i) / std::to_string(j));
     }
   });
   return root;
@@ -231,7 +234,7 @@ fs::path DirectoriesOnly() {
 TEST(FindScreen, EveryLineIsAPathAndTheProgressFitsTheWindow) {
   const fs::path root = ManyPaths();
   std::vector<std::string> expected;
-  for (int i = 0; i < kFiles; ++i) expected.push_back((root / (std::string(90, 'n') + std::to_string(i) + ".dat")).string());
+  for (int i = 0; i < kFiles; ++i) expected.push_back((root / FileName(i)).string());
   std::sort(expected.begin(), expected.end());
 
   OnTerminal k7q({K7q(), "find", ".dat", root.string()});
