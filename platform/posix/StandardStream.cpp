@@ -6,13 +6,9 @@
 
 #include "platform/StandardStream.h"
 
+#include "platform/StandardDescriptor.h"
+
 namespace k7q::platform {
-
-namespace {
-
-int DescriptorOf(StandardStream stream) { return stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO; }
-
-}  // namespace
 
 bool IsTerminal(StandardStream stream) { return isatty(DescriptorOf(stream)) == 1; }
 

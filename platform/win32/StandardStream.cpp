@@ -11,6 +11,8 @@
 
 #include "platform/StandardStream.h"
 
+#include "platform/StandardHandle.h"
+
 namespace k7q::platform {
 namespace {
 
@@ -50,10 +52,6 @@ WriteResult WriteFileWhole(HANDLE file, std::string_view bytes) {
     bytes.remove_prefix(written);
   }
   return WriteResult::kWritten;
-}
-
-HANDLE HandleOf(StandardStream stream) {
-  return GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
 }
 
 bool IsConsole(HANDLE handle) {

@@ -16,6 +16,7 @@ set(cases
   "closed_early_sigpipe_ignored|posix|the same with SIGPIPE ignored: exit 1, no message"
   "missing_directory|both|a missing directory among present ones is named, exit 1, the rest still found"
   "file_as_directory|both|a file given as a directory is named, exit 1"
+  "quiet_when_piped|both|find into a pipe, standard error a file: the paths alone, nothing on standard error"
   "null_separated|posix|-0 ends each path in NUL, a name holding a newline comes out whole"
   "json|both|--json of split, cpu, relation, reg get and guid parses back as JSON"
   "utf8_to_pipe|both|non-ASCII text reaches a pipe as UTF-8"
@@ -119,7 +120,7 @@ function(case_closed_early_sigpipe_ignored)
                   RESULTS_VARIABLE codes OUTPUT_VARIABLE out ERROR_VARIABLE err)
   list(GET codes 0 code)
   check("k7q exit ${code}" code EQUAL 1)
-  check("k7q said more than its count: ${err}" err MATCHES "^3000 files in [0-9.]+ ms\r?\n$")
+  check("k7q complained: ${err}" NOT err MATCHES ".")
 endfunction()
 
 function(case_missing_directory)
@@ -129,7 +130,21 @@ function(case_missing_directory)
   check("exit ${code}" code EQUAL 1)
   check("stderr: ${err}" err MATCHES "k7q find: cannot read directory '[^']*missing': ")
   check("the present directories' files: ${out}" out MATCHES "a\\.dat" AND out MATCHES "b\\.dat")
-  check("the count on standard error: ${err}" err MATCHES "2 files in" AND NOT out MATCHES "files in")
+  check("more than the one message on standard error: ${err}" NOT err MATCHES "files in|\n.*\n")
+endfunction()
+
+function(case_quiet_when_piped)
+  make_big_tree(${WORK}/big)
+  execute_process(COMMAND ${runner} ${K7Q} find .dat ${WORK}/big COMMAND cat
+                  RESULTS_VARIABLE codes OUTPUT_VARIABLE out ERROR_FILE ${WORK}/quiet.err)
+  file(READ ${WORK}/quiet.err err)
+  string(REGEX MATCHALL "[^\r\n]+" lines "${out}")
+  list(LENGTH lines count)
+  list(FILTER lines EXCLUDE REGEX "^.*[/\\\\]n+[0-9]+\\.dat$")
+  string(REPLACE ";" "," codes "${codes}")
+  check("k7q find | cat: exit ${codes}, ${count} lines, these not paths: ${lines}"
+        codes STREQUAL "0,0" AND count EQUAL 3000 AND NOT lines)
+  check("k7q find | cat said on standard error: ${err}" NOT err MATCHES ".")
 endfunction()
 
 function(case_file_as_directory)

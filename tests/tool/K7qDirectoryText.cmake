@@ -15,8 +15,10 @@ endforeach()
 function(expect_found expected folder)
   execute_process(COMMAND ${runner} ${K7Q} find .wav ${ARGN} WORKING_DIRECTORY "${TREE}/${folder}"
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT code EQUAL 0 OR NOT err MATCHES "(^|\n)${expected} files in")
-    message(FATAL_ERROR "in ${folder}, k7q find .wav ${ARGN}: exit ${code}, expected ${expected} files\n${err}")
+  string(REGEX MATCHALL "\n" lines "${out}")
+  list(LENGTH lines found)
+  if(NOT code EQUAL 0 OR NOT found EQUAL expected)
+    message(FATAL_ERROR "in ${folder}, k7q find .wav ${ARGN}: exit ${code}, ${found} files, expected ${expected}\n${out}${err}")
   endif()
 endfunction()
 

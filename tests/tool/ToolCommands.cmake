@@ -54,6 +54,17 @@ if(NOT WIN32)
     -P ${CMAKE_CURRENT_LIST_DIR}/K7qManualAndCompletion.cmake)
 endif()
 
+# find on a terminal, read off the screen of a model terminal: Linux alone, as a Windows console
+# under Wine is no pseudo-terminal.
+if(NOT WIN32)
+  add_executable(k7q_find_screen ${CMAKE_CURRENT_LIST_DIR}/posix/FindScreenTest.cpp)
+  target_link_libraries(k7q_find_screen PRIVATE k7q_build_settings GTest::gtest GTest::gtest_main util)
+  add_dependencies(k7q_find_screen k7q)
+  add_test(NAME k7q_find_screen COMMAND k7q_find_screen)
+  set_tests_properties(k7q_find_screen PROPERTIES
+    ENVIRONMENT "K7Q=$<TARGET_FILE:k7q>;K7Q_WORK=${CMAKE_CURRENT_BINARY_DIR}/k7q-find-screen")
+endif()
+
 # find and relation on directory text as typed, in a tree the test makes in the build folder.
 add_test(NAME k7q_directory_text COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DEMULATOR=${k7q_runner}
                                  -DTREE=${CMAKE_CURRENT_BINARY_DIR}/k7q-directory-text

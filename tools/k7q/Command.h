@@ -49,6 +49,9 @@ std::span<const Command> Commands();
 // error. Answers kUsage, so a command can `return UsageError(call, "...")`.
 int UsageError(const Invocation& call, const std::string& problem);
 
+// "1 file", "3 files": a count and what it counts.
+std::string Counted(std::size_t count, const char* one, const char* many);
+
 // "got 1 argument", "got 3 arguments": the count part of an argument-count problem.
 std::string Got(std::size_t count);
 

@@ -8,6 +8,7 @@
 #include "paths/FileCollector.h"
 #include "platform/StandardStream.h"
 #include "Command.h"
+#include "ProgressLine.h"
 #include "Text.h"
 
 namespace k7q::tool {
@@ -26,12 +27,11 @@ bool CanReadDirectory(const std::string& directory) {
   return false;
 }
 
-// Prints the paths as the search hands them over, and, where standard error is a terminal,
-// keeps one line of progress there, cleared at the end.
+// Prints the paths as the search hands them over, and keeps a line of progress up to date
+// where standard error is a terminal.
 class FoundPrinter final : public paths::FileSink {
  public:
-  explicit FoundPrinter(char end)
-      : end_(end), progress_(platform::IsTerminal(platform::StandardStream::kError)), started_(Clock::now()) {}
+  explicit FoundPrinter(char end) : end_(end), started_(Clock::now()) {}
 
   void Found(CString&& path) override {
     ++files_;
@@ -46,9 +46,10 @@ class FoundPrinter final : public paths::FileSink {
   }
 
   void Finish() {
-    ShowProgress(false);
+    progress_.Clear();
     StandardOutput().Flush();
   }
+  bool ShowsProgress() const { return progress_.drawn(); }
   std::size_t files() const { return files_; }
   double Milliseconds() const { return std::chrono::duration<double, std::milli>(Clock::now() - started_).count(); }
 
@@ -61,35 +62,21 @@ class FoundPrinter final : public paths::FileSink {
     const Clock::time_point now = Clock::now();
     if (now - shown_ < kInterval) return;
     shown_ = now;
-    ShowProgress(false);
     StandardOutput().Flush();
-    ShowProgress(true);
-  }
-
-  void ShowProgress(bool shown) {
-    if (!progress_) return;
-    std::string line = "\r";
-    if (shown) {
-      char text[128];
-      std::snprintf(text, sizeof text, "%zu directories searched, %zu files found, %.1f s", directories_, files_,
-                    Milliseconds() / 1000);
-      line += text;
-    }
-    // Spaces over what the last line left, then back to the line's start.
-    const std::size_t length = line.size() - 1;
-    if (length < lineLength_) line.append(lineLength_ - length, ' ').push_back('\r');
-    lineLength_ = length;
-    StandardError().Write(line);
+    if (!progress_.drawn()) return;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f s", Milliseconds() / 1000);
+    progress_.Show(Counted(directories_, "directory", "directories") + " searched, " +
+                   Counted(files_, "file", "files") + " found, " + seconds);
   }
 
   const char end_;
-  const bool progress_;
   const Clock::time_point started_;
+  ProgressLine progress_;
   Clock::time_point shown_ = started_;
   std::size_t files_ = 0;
   std::size_t directories_ = 0;
   std::size_t events_ = 0;
-  std::size_t lineLength_ = 0;
   std::string entry_;
 };
 
@@ -117,9 +104,12 @@ int Find(const Invocation& call) {
       directories.size() == 1 ? std::vector<CString>{paths::SearchPattern(directories[0])} : paths::ListSearchPatterns(directories),
       extension, printer);
   printer.Finish();
-  char summary[64];
-  std::snprintf(summary, sizeof summary, "%zu files in %.1f ms", printer.files(), printer.Milliseconds());
-  StandardError().Line(summary);
+  // The count is for the person who watched the progress; a script reads the paths alone.
+  if (printer.ShowsProgress()) {
+    char time[32];
+    std::snprintf(time, sizeof time, " in %.1f ms", printer.Milliseconds());
+    StandardError().Line(Counted(printer.files(), "file", "files") + time);
+  }
   return allRead ? kSuccess : kFailure;
 }
 

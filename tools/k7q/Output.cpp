@@ -27,6 +27,7 @@ void Output::Line(std::string_view text) {
 
 platform::WriteResult Output::Flush() {
   if (result_ == platform::WriteResult::kWritten && !pending_.empty()) {
+    if (beforeWriting_) beforeWriting_();
     result_ = platform::WriteStandardStream(stream_, pending_);
     if (result_ == platform::WriteResult::kFailed) failure_ = platform::LastErrorCode();
   }

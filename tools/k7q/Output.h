@@ -3,8 +3,10 @@
 // is buffered, and the first failure stops further writes and is reported once, at the end.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <K7QFramework/PlatformTypes.h>
 
@@ -28,9 +30,14 @@ class Output {
   // What the system said of the failed write.
   std::string FailureText() const;
 
+  // Called before each write that reaches the system, so that a line of progress on the screen
+  // can step aside; an empty one calls nothing.
+  void CallBeforeWriting(std::function<void()> call) { beforeWriting_ = std::move(call); }
+
  private:
   platform::StandardStream stream_;
   bool buffered_;
+  std::function<void()> beforeWriting_;
   std::string pending_;
   platform::WriteResult result_ = platform::WriteResult::kWritten;
   DWORD failure_ = 0;  // taken at once: later calls may set the last error again

@@ -116,8 +116,10 @@ int UsageError(const Invocation& call, const std::string& problem) {
   return kUsage;
 }
 
-std::string Got(std::size_t count) {
-  return "got " + std::to_string(count) + (count == 1 ? " argument" : " arguments");
+std::string Counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
+
+std::string Got(std::size_t count) { return "got " + Counted(count, "argument", "arguments"); }
 
 }  // namespace k7q::tool
