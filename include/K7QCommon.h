@@ -4,6 +4,8 @@
 // types that the functions take and give.
 #pragma once
 
+#include <K7QFramework/HostRequirements.h>
+
 #include <K7QCommonVersion.h>
 #include <K7QFramework/CString.h>
 #include <K7QFramework/PlatformTypes.h>

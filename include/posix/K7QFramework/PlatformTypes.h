@@ -3,6 +3,8 @@
 // names, sizes and layouts they have on Windows, so that one host source builds on both.
 #pragma once
 
+#include <K7QFramework/HostRequirements.h>
+
 #include <cstdint>
 
 typedef char16_t WCHAR;       // one UTF-16 code unit

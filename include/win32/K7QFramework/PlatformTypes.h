@@ -2,6 +2,8 @@
 // The platform types that appear in the library's interface: on Windows, the system's own.
 #pragma once
 
+#include <K7QFramework/HostRequirements.h>
+
 #include <windows.h>
 
 // A wide-text literal of the target's wide character type.
