@@ -8,6 +8,7 @@
 
 #include <K7QCommonVersion.h>
 #include <K7QFramework/CString.h>
+#include <K7QFramework/FileName.h>
 #include <K7QFramework/PlatformTypes.h>
 
 #include <vector>

@@ -3,8 +3,8 @@
 // Malformed input never fails: each bad sequence or lone surrogate becomes U+FFFD, with one
 // exception on the way to UTF-8: a lone U+DC80 to U+DCFF becomes the byte 0x80 to 0xFF. That is
 // how Linux file names that are not UTF-8 come back from the library (a byte that begins no UTF-8
-// sequence as such a surrogate), so that every path it finds turns back into the bytes that
-// name the file.
+// sequence as such a surrogate, K7QFramework/FileName.h), so that every path it finds turns back
+// into the bytes that name the file.
 #pragma once
 
 #include <K7QFramework/PlatformTypes.h>
@@ -18,6 +18,11 @@ using WideString = std::basic_string<WCHAR>;
 using WideView = std::basic_string_view<WCHAR>;
 
 namespace detail {
+
+// The one mapping between bytes that are not UTF-8 and text: the byte 0x80 to 0xFF stands as the
+// lone low surrogate U+DC80 to U+DCFF, which no valid UTF-8 gives, and turns back into the byte.
+constexpr WCHAR StrayByteToUnit(unsigned char byte) { return static_cast<WCHAR>(0xDC00 + byte); }
+constexpr int UnitToStrayByte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF ? unit - 0xDC00 : -1; }
 
 // The one decoder: `invalid(byte)` gives the code unit for each byte that begins no valid
 // sequence, so that text and file names can differ in that alone.
@@ -109,7 +114,7 @@ inline WideString Utf8ToWide(std::string_view utf8) {
 inline std::string WideToUtf8(WideView wide) {
   std::string utf8;
   utf8.reserve(wide.size());
-  detail::EncodeUtf8(wide, utf8, [](char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF ? unit - 0xDC00 : -1; });
+  detail::EncodeUtf8(wide, utf8, detail::UnitToStrayByte);
   return utf8;
 }
 

@@ -18,6 +18,11 @@ typedef struct _GUID {
   unsigned char Data4[8];
 } GUID;
 
+namespace k7q {
+// The character of the platform's file names: bytes on Linux.
+using FileNameChar = char;
+}  // namespace k7q
+
 // A wide-text literal of the target's wide character type.
 #define K7Q_TEXT_(quoted) u##quoted
 #define K7Q_TEXT(quoted) K7Q_TEXT_(quoted)

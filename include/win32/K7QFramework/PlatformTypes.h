@@ -6,6 +6,11 @@
 
 #include <windows.h>
 
+namespace k7q {
+// The character of the platform's file names: UTF-16 on Windows.
+using FileNameChar = wchar_t;
+}  // namespace k7q
+
 // A wide-text literal of the target's wide character type.
 #define K7Q_TEXT_(quoted) L##quoted
 #define K7Q_TEXT(quoted) K7Q_TEXT_(quoted)
