@@ -12,9 +12,14 @@
 #include <string>
 #include <string_view>
 
+/// @file
+/// @brief UTF-8 to and from the UTF-16 code units of `WCHAR`.
+
 namespace k7q {
 
+/// UTF-16 code units of the target's `WCHAR`, owned: what a `CString` holds.
 using WideString = std::basic_string<WCHAR>;
+/// UTF-16 code units of the target's `WCHAR`, not owned.
 using WideView = std::basic_string_view<WCHAR>;
 
 namespace detail {
@@ -99,11 +104,16 @@ void EncodeUtf8(WideView wide, std::string& utf8, LoneSurrogate lone) {
 
 }  // namespace detail
 
-// Appends the UTF-16 form of `utf8` to `wide`; lets a caller reuse one buffer for many names.
+/// Appends the UTF-16 form of UTF-8 text, so that one buffer serves many texts.
+/// @param utf8 the text; each malformed sequence becomes U+FFFD.
+/// @param wide the code units are appended; nothing in it is changed.
 inline void AppendUtf8ToWide(std::string_view utf8, WideString& wide) {
   detail::DecodeUtf8(utf8, wide, [](unsigned char) { return static_cast<WCHAR>(0xFFFD); });
 }
 
+/// The UTF-16 form of UTF-8 text.
+/// @param utf8 the text; each malformed sequence becomes U+FFFD.
+/// @return Its code units.
 inline WideString Utf8ToWide(std::string_view utf8) {
   WideString wide;
   wide.reserve(utf8.size());
@@ -111,6 +121,10 @@ inline WideString Utf8ToWide(std::string_view utf8) {
   return wide;
 }
 
+/// The UTF-8 form of UTF-16 text.
+/// @param wide the code units; a lone U+DC80 to U+DCFF becomes the byte 0x80 to 0xFF (see
+///             K7QFramework/FileName.h), any other lone surrogate U+FFFD.
+/// @return The UTF-8 text.
 inline std::string WideToUtf8(WideView wide) {
   std::string utf8;
   utf8.reserve(wide.size());
