@@ -49,9 +49,10 @@ set_tests_properties(k7q_conventions PROPERTIES DEPENDS settings_tests)
 
 # The manual page and the bash completion, which ship on Linux, against the tool's help.
 if(NOT WIN32)
+  find_program(K7Q_GROFF groff REQUIRED)
   add_test(NAME k7q_manual_and_completion COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q>
     -DMANUAL=${PROJECT_BINARY_DIR}/tools/k7q/k7q.1 -DCOMPLETION=${PROJECT_SOURCE_DIR}/tools/k7q/k7q.bash-completion
-    -P ${CMAKE_CURRENT_LIST_DIR}/K7qManualAndCompletion.cmake)
+    -DGROFF=${K7Q_GROFF} -P ${CMAKE_CURRENT_LIST_DIR}/K7qManualAndCompletion.cmake)
 endif()
 
 # find and relation on directory text as typed, in a tree the test makes in the build folder.
