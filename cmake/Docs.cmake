@@ -10,10 +10,16 @@ else()
 endif()
 
 if(DOXYGEN_FOUND)
-  set(K7Q_DOCS_HEADERS ${PROJECT_SOURCE_DIR}/include/K7QCommon.h ${PROJECT_BINARY_DIR}/include/K7QCommonVersion.h)
+  # The header hosts include and the types of its signatures; the Linux type header stands for
+  # both targets, whose names and layouts agree.
+  set(K7Q_DOCS_HEADERS ${PROJECT_SOURCE_DIR}/include/K7QCommon.h ${PROJECT_BINARY_DIR}/include/K7QCommonVersion.h
+                       ${PROJECT_SOURCE_DIR}/include/K7QFramework/CString.h
+                       ${PROJECT_SOURCE_DIR}/include/K7QFramework/FileName.h
+                       ${PROJECT_SOURCE_DIR}/include/K7QFramework/Utf8.h
+                       ${PROJECT_SOURCE_DIR}/include/posix/K7QFramework/PlatformTypes.h)
   list(JOIN K7Q_DOCS_HEADERS " " K7Q_DOCS_INPUT)
   string(APPEND K7Q_DOCS_INPUT " ${PROJECT_SOURCE_DIR}/docs/mainpage.md")
-  set(K7Q_DOCS_STRIP "${PROJECT_SOURCE_DIR}/include ${PROJECT_BINARY_DIR}/include")
+  set(K7Q_DOCS_STRIP "${PROJECT_SOURCE_DIR}/include/posix ${PROJECT_SOURCE_DIR}/include ${PROJECT_BINARY_DIR}/include")
   set(K7Q_DOCS_OUTPUT "${PROJECT_BINARY_DIR}/docs")
   configure_file(docs/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxyfile @ONLY)
   set(K7Q_DOCS_STAMP ${K7Q_DOCS_OUTPUT}/html/index.html)

@@ -4,8 +4,11 @@
 // types that the functions take and give.
 #pragma once
 
+#include <K7QFramework/HostRequirements.h>
+
 #include <K7QCommonVersion.h>
 #include <K7QFramework/CString.h>
+#include <K7QFramework/FileName.h>
 #include <K7QFramework/PlatformTypes.h>
 
 #include <vector>
@@ -14,16 +17,29 @@
 /// @brief The 22 functions of K7QCommon: paths and files, machine-wide settings, processor
 /// information and text helpers.
 ///
-/// Every function runs on the caller's thread, keeps nothing from one call to the next and may
-/// be called from any thread at once, as long as no two calls share an output object. Input
-/// strings and lists are never changed; output strings and lists are the caller's objects,
-/// which a function assigns or appends to. Failures show only in the results: the library
-/// throws nothing of its own, while the string class and `std::vector` may throw their
-/// out-of-memory or length exceptions, which reach the caller unhandled.
+/// Input strings and lists are never changed; output strings and lists are the caller's
+/// objects, which a function assigns or appends to. Failures show only in the results: the
+/// library throws nothing of its own, while the string class and `std::vector` may throw their
+/// out-of-memory or length exceptions, which reach the caller unhandled. No answer depends on an
+/// earlier call, except through the settings store and the file system themselves.
 ///
-/// Text is `CString`, UTF-16 code units of `WCHAR` (`wchar_t` on Windows, `char16_t` on Linux);
-/// write literals as `K7Q_TEXT("...")`. Where the two targets answer differently, the
-/// difference is named under "Platforms".
+/// Threads: any thread may call any function at any time, also several at once, as long as no
+/// other thread uses a call's output object (or, for `K7QStringReplace`, its buffer) until the
+/// call returns; inputs may be shared. Each function's "Threads" paragraph says what more it
+/// does.
+///
+/// Types: text is `CString`, UTF-16 code units of `WCHAR` (`wchar_t` on Windows, `char16_t` on
+/// Linux); write literals as `K7Q_TEXT("...")`. A list of directories or of found files is a
+/// `std::vector<CString>`, in order. Numbers are `DWORD` (unsigned 32-bit), `LONG` (signed
+/// 32-bit) and `int`; `GUID` is the 16-byte identifier record. A host that has a file name as
+/// the platform spells it (bytes from `argv` on Linux) makes its text with
+/// `k7q::FileNameToText` and turns a found path back with `k7q::TextToFileName`. `K7QCOMMON_API`
+/// marks the functions for export and import.
+///
+/// Environment: `K7QCOMMON_FIND_THREADS` caps the threads of `K7QFindAllFile` (both targets);
+/// `K7QCOMMON_REGISTRY` names the settings store file (Linux). Both are read at every call.
+///
+/// Where the two targets answer differently, the difference is named under "Platforms".
 
 // Paths and files ------------------------------------------------------------------------
 
@@ -39,9 +55,12 @@
 /// @param fileName assigned the name and extension, or an empty string.
 ///
 /// @par Failure
-/// None: every input splits, and both outputs are always assigned.
+/// None: every input splits, and both outputs are always assigned; a path holding a NUL
+/// character is split up to it.
 /// @par Limits
 /// None: components of any length are split whole.
+/// @par Threads
+/// Any; an output may be the path itself.
 /// @par Platforms
 /// The same on both: it is a rule on text, so a leading `c:` is a drive on Linux too.
 K7QCOMMON_API void K7QSplitPath(const CString& path, CString& folder, CString& fileName);
@@ -61,6 +80,8 @@ K7QCOMMON_API void K7QSplitPath(const CString& path, CString& folder, CString& f
 /// None: every input splits, and all three outputs are always assigned.
 /// @par Limits
 /// None: components of any length are split whole.
+/// @par Threads
+/// Any; an output may be the path itself.
 /// @par Platforms
 /// The same on both.
 K7QCOMMON_API void K7QSplitPath(const CString& path, CString& folder, CString& title, CString& extension);
@@ -83,6 +104,8 @@ K7QCOMMON_API void K7QSplitPath(const CString& path, CString& folder, CString& t
 /// None: every input splits, and all four outputs are always assigned.
 /// @par Limits
 /// None: components of any length are split whole.
+/// @par Threads
+/// Any; an output may be the path itself.
 /// @par Platforms
 /// The same on both.
 K7QCOMMON_API void K7QSplitPath(const CString& path, CString& drive, CString& directory, CString& title,
@@ -109,6 +132,8 @@ K7QCOMMON_API void K7QSplitPath(const CString& path, CString& drive, CString& di
 ///
 /// @par Failure
 /// None: every input gives one of the three answers.
+/// @par Threads
+/// Any.
 /// @par Platforms
 /// Windows compares without regard to letter case (`D:\Media` is `d:\media`). Linux file names
 /// keep case apart, so there `/data/A` and `/data/a` are two directories.
@@ -137,9 +162,19 @@ K7QCOMMON_API LONG K7QDirRelation(const std::vector<CString>& directories, const
 /// A directory that does not exist, cannot be read or holds nothing adds nothing, and the call
 /// still answers the list's length; a subdirectory that cannot be read is passed over.
 /// @par Limits
-/// A directory that the search reaches again through a link below itself is not entered again,
-/// so trees that loop end. Any depth is searched without exhausting the stack. On Windows the search reaches paths of up to 259 characters (the system's path
-/// limit); on Linux paths of any length.
+/// Within one call each directory (by its identity, not its path) is entered at most once, by
+/// the first route in depth-first order, however links lead back to it, so trees that loop or
+/// mesh end. Any depth is searched without exhausting the stack or the process's open files. On
+/// Windows the search reaches paths of up to 259 characters (the system's path limit); on Linux
+/// paths of any length.
+/// @par Threads
+/// On a tree big enough to pay for them the call reads directories on threads of its own,
+/// made for the call and ended before it returns: as many as there are processors online, at
+/// most the number in `K7QCOMMON_FIND_THREADS`. The list it appends is the same, path for path
+/// and in the same order, on any number of threads; it is appended on the calling thread only.
+/// @par Environment
+/// `K7QCOMMON_FIND_THREADS`, a positive decimal number, caps the threads: `1` searches on the
+/// calling thread alone. Unset, empty or anything else leaves no cap.
 /// @par Platforms
 /// The found paths are full paths (relative to the current directory when `directory` is
 /// relative, `.` and `..` collapsed) in the platform's own form: `d:\media\take1.wav` on
@@ -167,7 +202,10 @@ K7QCOMMON_API LONG K7QFindAllFile(const CString& directory, const CString& exten
 /// @par Failure
 /// As the single-directory form: a directory that cannot be searched adds nothing.
 /// @par Limits
-/// As the single-directory form.
+/// As the single-directory form, over all the entries together: a directory that two entries
+/// reach (through links) is entered once, by the first.
+/// @par Threads
+/// As the single-directory form, `K7QCOMMON_FIND_THREADS` included.
 /// @par Platforms
 /// Windows compares the listed directories without regard to letter case and searches them
 /// lower-cased, so its found paths begin with the lower-cased listed directory (the names below
@@ -189,6 +227,8 @@ K7QCOMMON_API LONG K7QFindAllFile(const std::vector<CString>& directories, const
 /// Every failure answers `0`: no such entry, a parent directory that does not exist or cannot
 /// be read, a path ending in a separator. The thread's last error is left as the failed lookup
 /// set it, for `K7QParseFileError`.
+/// @par Threads
+/// Any.
 /// @par Platforms
 /// Windows matches without regard to letter case, Linux with it (`*.wav` does not match
 /// `take1.WAV`). On Linux a link at the end of the path counts as present even when what it
@@ -202,6 +242,8 @@ K7QCOMMON_API int K7QCanOpenFile(const CString& path);
 ///
 /// @par Failure
 /// When the system has no text for the code, nothing is shown.
+/// @par Threads
+/// Any; the last error is the calling thread's own.
 /// @par Platforms
 /// Windows shows a modal information message box and waits until the user closes it; the code
 /// is the thread's `GetLastError()`. Linux has no desktop to rely on: the text goes to standard
@@ -225,17 +267,25 @@ K7QCOMMON_API void K7QParseFileError();
 ///
 /// @par Failure
 /// `0` when the key or the value is missing, the value is not text, is longer than 127
-/// characters or is malformed, or the key cannot be opened for reading and writing; `value`
-/// keeps its previous content. The read never creates a key.
+/// characters or is malformed (not whole characters, or not terminated where its data ends), or
+/// the key cannot be opened for reading; `value` keeps its previous content. The read never
+/// creates a key or a file.
 /// @par Limits
 /// Text values read back only up to 127 characters (a longer one can be written, but reading it
-/// answers `0`). Each key level holds at most 255 characters; a value name at most 16383.
+/// answers `0`); text stored with a terminator inside reads up to it. Each key level holds at
+/// most 256 characters (Windows documents 255); a value name at most 16383.
+/// @par Threads
+/// Any number of threads and processes read and write at once. On Linux a read never waits for
+/// a write, and sees every write that answered `1` before it began.
+/// @par Environment
+/// On Linux `K7QCOMMON_REGISTRY` names the store file, read at every call; unset or empty, the
+/// store is `/var/lib/k7qcommon/registry.db`.
 /// @par Platforms
 /// Windows reads the registry. Linux reads the library's own store, an SQLite database that
-/// stands for `HKEY_LOCAL_MACHINE` of the whole machine: `/var/lib/k7qcommon/registry.db`,
-/// or the file that the environment variable `K7QCOMMON_REGISTRY` names. The call opens its
-/// key for writing too, as on Windows: on Linux a process that may only read the store file
-/// gets `0`, and a missing or damaged store answers `0` and is left as it is.
+/// stands for `HKEY_LOCAL_MACHINE` of the whole machine. The call opens its key for reading only
+/// (`KEY_READ`, on both targets): a process that may only read the store file reads every value,
+/// also while another process writes. A missing or damaged store answers `0` and is left as it
+/// is; so does a store whose full path has 505 bytes or more, which is refused.
 K7QCOMMON_API int K7QGetRegString(const WCHAR* valueName, CString& value, const WCHAR* level1, const WCHAR* level2,
                                   const WCHAR* level3);
 
@@ -258,12 +308,19 @@ K7QCOMMON_API int K7QGetRegString(const WCHAR* valueName, CString& value, const 
 /// is null (the key is still created then). A failed write leaves the previous value whole.
 /// @par Limits
 /// Text of any length is written, but only values of up to 127 characters read back. Each key
-/// level holds at most 255 characters; a value name at most 16383.
+/// level holds at most 256 characters (Windows documents 255); a value name at most 16383.
+/// @par Threads
+/// Any number of threads and processes write at once. On Linux writers take their turn in the
+/// order they came, machine-wide; a write waits at most 20 seconds in all for its turn, then
+/// answers `0` and changes nothing.
+/// @par Environment
+/// On Linux `K7QCOMMON_REGISTRY` names the store file, as for `K7QGetRegString`.
 /// @par Platforms
 /// Windows writes the registry (administrator rights are needed for `HKEY_LOCAL_MACHINE`).
 /// Linux writes the store file described at `K7QGetRegString`: the process needs write access to
 /// it, to its folder and to SQLite's `-wal` and `-shm` files beside it; the first write makes
-/// the folder and the file when they are missing and the process may.
+/// the folder and the file when they are missing and the process may. A store whose full path
+/// has 505 bytes or more is refused: the call answers `0`.
 K7QCOMMON_API int K7QSetRegString(const WCHAR* valueName, const WCHAR* text, const WCHAR* level1, const WCHAR* level2,
                                   const WCHAR* level3);
 
@@ -280,12 +337,18 @@ K7QCOMMON_API int K7QSetRegString(const WCHAR* valueName, const WCHAR* text, con
 ///
 /// @par Failure
 /// `0` when the key or the value is missing, the value is not a number, or the key cannot be
-/// opened for reading and writing. `value` then holds `0`, except that a value of another type
-/// of at most 4 bytes leaves its bytes in it (the rest zero).
+/// opened for reading. `value` then holds `0`, except that a value of another type of at most 4
+/// bytes leaves its bytes in it (the rest zero). The read never creates a key or a file.
 /// @par Limits
-/// Each key level holds at most 255 characters; a value name at most 16383.
+/// Each key level holds at most 256 characters (Windows documents 255); a value name at most
+/// 16383.
+/// @par Threads
+/// As `K7QGetRegString`: on Linux a read never waits for a write.
+/// @par Environment
+/// On Linux `K7QCOMMON_REGISTRY` names the store file, as for `K7QGetRegString`.
 /// @par Platforms
-/// As `K7QGetRegString`: the registry on Windows, the store file on Linux.
+/// As `K7QGetRegString`: the registry on Windows, the store file on Linux, the key opened for
+/// reading only (`KEY_READ`).
 K7QCOMMON_API int K7QGetRegDWORD(const WCHAR* valueName, DWORD& value, const WCHAR* level1, const WCHAR* level2,
                                  const WCHAR* level3);
 
@@ -307,7 +370,13 @@ K7QCOMMON_API int K7QGetRegDWORD(const WCHAR* valueName, DWORD& value, const WCH
 /// `0` when the key cannot be created or opened for writing, or the write is refused; a failed
 /// write leaves the previous value whole.
 /// @par Limits
-/// Each key level holds at most 255 characters; a value name at most 16383.
+/// Each key level holds at most 256 characters (Windows documents 255); a value name at most
+/// 16383.
+/// @par Threads
+/// As `K7QSetRegString`: on Linux writers take their turn, each waits at most 20 seconds for it
+/// and then answers `0`.
+/// @par Environment
+/// On Linux `K7QCOMMON_REGISTRY` names the store file, as for `K7QGetRegString`.
 /// @par Platforms
 /// As `K7QSetRegString`: the registry on Windows, the store file on Linux.
 K7QCOMMON_API int K7QSetRegDWORD(const WCHAR* valueName, DWORD value, const WCHAR* level1, const WCHAR* level2,
@@ -317,13 +386,18 @@ K7QCOMMON_API int K7QSetRegDWORD(const WCHAR* valueName, DWORD value, const WCHA
 
 /// @brief The number of processors online.
 /// @return The count the system reports, at least `1`.
+/// @par Threads
+/// Any.
 /// @par Platforms
-/// Windows answers the system information's processor count; Linux the processors online.
+/// Windows answers the system information's processor count (the logical processors of the
+/// process's processor group); Linux the processors online.
 K7QCOMMON_API int K7QGetCPUCount();
 
 /// @brief The processor's vendor identification, such as `GenuineIntel` or `AuthenticAMD`.
 /// @return The 12 characters the processor reports (CPUID function 0: EBX, EDX, ECX), shorter
 ///         where it reports zero bytes.
+/// @par Threads
+/// Any; each call asks the processor afresh.
 /// @par Platforms
 /// The same on both (x86-64).
 K7QCOMMON_API CString K7QCPUGetVID();
@@ -332,6 +406,8 @@ K7QCOMMON_API CString K7QCPUGetVID();
 /// @return Up to 48 characters as the processor reports them (CPUID functions 0x80000002 to
 ///         0x80000004), ending at the first zero byte, leading spaces kept; an empty string
 ///         where the processor has no brand text.
+/// @par Threads
+/// Any; each call asks the processor afresh.
 /// @par Platforms
 /// The same on both (x86-64).
 K7QCOMMON_API CString K7QCPUGetBrand();
@@ -339,24 +415,32 @@ K7QCOMMON_API CString K7QCPUGetBrand();
 /// @brief Tells whether the processor has MMX.
 /// @return The feature bit itself, `0x00800000`, when present, else `0`: test for non-zero,
 ///         never compare with `1`.
+/// @par Threads
+/// Any; each call asks the processor afresh.
 /// @par Platforms
 /// The same on both (x86-64).
 K7QCOMMON_API int K7QCPUIsMMX();
 
 /// @brief Tells whether the processor has SSE.
 /// @return `1` when available, `0` when not.
+/// @par Threads
+/// Any; each call asks the processor afresh.
 /// @par Platforms
 /// The same on both (x86-64).
 K7QCOMMON_API int K7QCPUIsSSE();
 
 /// @brief Tells whether the processor has SSE2.
 /// @return `1` when available, `0` when not.
+/// @par Threads
+/// Any; each call asks the processor afresh.
 /// @par Platforms
 /// The same on both (x86-64).
 K7QCOMMON_API int K7QCPUIsSSE2();
 
 /// @brief Tells whether the processor has 3DNow!.
 /// @return `1` when available, `0` when not.
+/// @par Threads
+/// Any; each call asks the processor afresh.
 /// @par Platforms
 /// The same on both (x86-64).
 K7QCOMMON_API int K7QCPUIs3DNow();
@@ -364,6 +448,8 @@ K7QCOMMON_API int K7QCPUIs3DNow();
 /// @brief Tells whether the processor reports Hyper-Threading.
 /// @return The feature bit itself, `0x10000000`, when present, else `0`: test for non-zero,
 ///         never compare with `1`.
+/// @par Threads
+/// Any; each call asks the processor afresh.
 /// @par Platforms
 /// The same on both (x86-64).
 K7QCOMMON_API int K7QCPUIsHT();
@@ -382,6 +468,8 @@ K7QCOMMON_API int K7QCPUIsHT();
 ///
 /// @par Failure
 /// None.
+/// @par Threads
+/// Any.
 /// @par Platforms
 /// The same on both; `GUID` is the system's on Windows and a record of the same layout on Linux.
 K7QCOMMON_API void K7QGuidToString(const GUID& guid, CString& text);
@@ -400,6 +488,8 @@ K7QCOMMON_API void K7QGuidToString(const GUID& guid, CString& text);
 ///
 /// @par Failure
 /// None.
+/// @par Threads
+/// Any, while no other thread uses the buffer.
 /// @par Platforms
 /// The same on both.
 K7QCOMMON_API int K7QStringReplace(WCHAR* text, WCHAR from, WCHAR to);

@@ -2,12 +2,19 @@
 // A small host of K7QCommon: one call from each family, each checked. Exits 0 when every answer
 // is what it should be, 1 otherwise.
 //
+// Given a directory (k7q_consumer DIRECTORY), it also finds the .txt files below it and opens
+// each: the name is taken as the platform hands it over, so a Linux name that is not UTF-8
+// works as well as any.
+//
 // The settings are written below SOFTWARE\<vendor>\Example\Consumer of the machine-wide store:
 // the registry on Windows; on Linux the store file named by K7QCOMMON_REGISTRY, or the
 // machine-wide one when that is not set.
 #include <K7QCommon.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace {
 
@@ -18,9 +25,25 @@ void Report(const char* what, const CString& answer, bool good) {
   if (!good) ++failures;
 }
 
-}  // namespace
+// The directory named on the command line is present, holds .txt files, and each found path
+// opens the file found.
+void SearchDirectory(const k7q::FileNameChar* name) {
+  const CString directory = k7q::FileNameToText(name);
+  Report("directory present:", directory, K7QCanOpenFile(directory) == 1);
+  std::vector<CString> files;
+  const LONG count = K7QFindAllFile(directory, CString(K7Q_TEXT(".txt")), files);
+  CString counted;
+  counted.Format(K7Q_TEXT("%ld"), count);
+  Report("text files found:", counted, count > 0);
+  for (const CString& file : files) {
+    const std::ifstream opened(std::filesystem::path(k7q::TextToFileName(file)));
+    Report("found and opened:", file, opened.is_open());
+  }
+}
 
-int main() {
+int Run(int argc, k7q::FileNameChar** argv) {
+  if (argc > 1) SearchDirectory(argv[1]);
+
   // Paths and files: the folder and the file name of a path.
   CString folder, fileName;
   K7QSplitPath(CString(K7Q_TEXT("c:\\data\\clip.avi")), folder, fileName);
@@ -48,3 +71,13 @@ int main() {
 
   return failures == 0 ? 0 : 1;
 }
+
+}  // namespace
+
+// Windows hands over the arguments whole, as UTF-16, through wmain only (main's are in the ANSI
+// code page); Linux hands over their bytes.
+#if defined(_WIN32)
+int wmain(int argc, wchar_t** argv) { return Run(argc, argv); }
+#else
+int main(int argc, char** argv) { return Run(argc, argv); }
+#endif

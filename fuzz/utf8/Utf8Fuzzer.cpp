@@ -4,12 +4,12 @@
 // escapes of file names survives the round trip with only its lone surrogates replaced. File
 // names: any bytes come back as they were, and their text differs from the general decoding
 // only where that has U+FFFD.
+#include <K7QFramework/FileName.h>
 #include <K7QFramework/Utf8.h>
 
 #include <cstdint>
 #include <string_view>
 
-#include "platform/FileNameText.h"
 #include "support/FuzzCheck.h"
 
 using k7q::fuzz::Require;
@@ -44,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (decoded.find(static_cast<WCHAR>(0xFFFD)) == k7q::WideString::npos)
     Require(encoded == bytes, "text decoded without a replacement re-encodes to the same bytes");
 
-  const k7q::WideString name = k7q::platform::FileNameToWide(bytes);
-  Require(k7q::platform::WideToFileName(name) == bytes, "a file name's bytes survive the round trip");
+  const k7q::WideString name = k7q::FileNameToWide(bytes);
+  Require(k7q::WideToFileName(name) == bytes, "a file name's bytes survive the round trip");
+  const CString text = k7q::FileNameToText(bytes);
+  Require(text.View() == name && k7q::TextToFileName(text) == bytes, "a host's file name survives its CString");
   Require(name.size() == decoded.size(), "a file name decodes to as many units as text does");
   for (std::size_t i = 0; i < name.size(); ++i) {
     const auto unit = static_cast<char16_t>(name[i]);

@@ -3,8 +3,8 @@
 // Malformed input never fails: each bad sequence or lone surrogate becomes U+FFFD, with one
 // exception on the way to UTF-8: a lone U+DC80 to U+DCFF becomes the byte 0x80 to 0xFF. That is
 // how Linux file names that are not UTF-8 come back from the library (a byte that begins no UTF-8
-// sequence as such a surrogate), so that every path it finds turns back into the bytes that
-// name the file.
+// sequence as such a surrogate, K7QFramework/FileName.h), so that every path it finds turns back
+// into the bytes that name the file.
 #pragma once
 
 #include <K7QFramework/PlatformTypes.h>
@@ -12,12 +12,22 @@
 #include <string>
 #include <string_view>
 
+/// @file
+/// @brief UTF-8 to and from the UTF-16 code units of `WCHAR`.
+
 namespace k7q {
 
+/// UTF-16 code units of the target's `WCHAR`, owned: what a `CString` holds.
 using WideString = std::basic_string<WCHAR>;
+/// UTF-16 code units of the target's `WCHAR`, not owned.
 using WideView = std::basic_string_view<WCHAR>;
 
 namespace detail {
+
+// The one mapping between bytes that are not UTF-8 and text: the byte 0x80 to 0xFF stands as the
+// lone low surrogate U+DC80 to U+DCFF, which no valid UTF-8 gives, and turns back into the byte.
+constexpr WCHAR StrayByteToUnit(unsigned char byte) { return static_cast<WCHAR>(0xDC00 + byte); }
+constexpr int UnitToStrayByte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF ? unit - 0xDC00 : -1; }
 
 // The one decoder: `invalid(byte)` gives the code unit for each byte that begins no valid
 // sequence, so that text and file names can differ in that alone.
@@ -94,11 +104,16 @@ void EncodeUtf8(WideView wide, std::string& utf8, LoneSurrogate lone) {
 
 }  // namespace detail
 
-// Appends the UTF-16 form of `utf8` to `wide`; lets a caller reuse one buffer for many names.
+/// Appends the UTF-16 form of UTF-8 text, so that one buffer serves many texts.
+/// @param utf8 the text; each malformed sequence becomes U+FFFD.
+/// @param wide the code units are appended; nothing in it is changed.
 inline void AppendUtf8ToWide(std::string_view utf8, WideString& wide) {
   detail::DecodeUtf8(utf8, wide, [](unsigned char) { return static_cast<WCHAR>(0xFFFD); });
 }
 
+/// The UTF-16 form of UTF-8 text.
+/// @param utf8 the text; each malformed sequence becomes U+FFFD.
+/// @return Its code units.
 inline WideString Utf8ToWide(std::string_view utf8) {
   WideString wide;
   wide.reserve(utf8.size());
@@ -106,10 +121,14 @@ inline WideString Utf8ToWide(std::string_view utf8) {
   return wide;
 }
 
+/// The UTF-8 form of UTF-16 text.
+/// @param wide the code units; a lone U+DC80 to U+DCFF becomes the byte 0x80 to 0xFF (see
+///             K7QFramework/FileName.h), any other lone surrogate U+FFFD.
+/// @return The UTF-8 text.
 inline std::string WideToUtf8(WideView wide) {
   std::string utf8;
   utf8.reserve(wide.size());
-  detail::EncodeUtf8(wide, utf8, [](char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF ? unit - 0xDC00 : -1; });
+  detail::EncodeUtf8(wide, utf8, detail::UnitToStrayByte);
   return utf8;
 }
 

@@ -11,8 +11,9 @@
 #include <climits>
 #include <string>
 
+#include <K7QFramework/FileName.h>
+
 #include "platform/DirectoryReading.h"
-#include "platform/FileNameText.h"
 
 namespace k7q::platform {
 namespace {

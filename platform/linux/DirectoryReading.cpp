@@ -12,7 +12,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/FileNameText.h"
+#include <K7QFramework/FileName.h>
+
 #include "platform/Wildcard.h"
 
 namespace k7q::platform {

@@ -7,8 +7,9 @@
 
 #include <cerrno>
 
+#include <K7QFramework/FileName.h>
+
 #include "platform/DirectoryReading.h"
-#include "platform/FileNameText.h"
 #include "platform/FirstMatch.h"
 #include "platform/Wildcard.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ProgramText.h"
 
-#include "platform/FileNameText.h"
+#include <K7QFramework/FileName.h>
 
 namespace k7q::platform {
 

@@ -60,7 +60,7 @@ TEST(RegistryKeys, CreatingMakesEveryMissingLevelAndRefusesOverlongNames) {
   EXPECT_EQ(OpenStatus(kBase + "\\Deep"), reg::kRegistrySuccess);
   EXPECT_EQ(OpenStatus(kBase + "\\Deep\\Er"), reg::kRegistrySuccess);
 
-  EXPECT_EQ(Key(kBase + "\\" + std::string(255, 'n'), reg::kKeyReadWrite).Status(), reg::kRegistrySuccess);
+  EXPECT_EQ(Key(kBase + "\\" + std::string(256, 'n'), reg::kKeyReadWrite).Status(), reg::kRegistrySuccess);
   EXPECT_EQ(Key(kBase + "\\" + std::string(257, 'n'), reg::kKeyReadWrite).Status(), reg::kRegistryInvalidParameter);
   EXPECT_EQ(Key("\\" + kBase, reg::kKeyReadWrite).Status(), reg::kRegistryBadPathname);
 }

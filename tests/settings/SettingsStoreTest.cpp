@@ -90,6 +90,7 @@ TEST(SettingsText, StoredFormsReadAsTheCheckingRulesSay) {
   const WCHAR terminatorOnly[] = {0};
   const WCHAR expandable[] = K7Q_TEXT("%SystemRoot%\\media");
   const WCHAR whole[] = K7Q_TEXT("ab");
+  const WCHAR inner[] = K7Q_TEXT("ab\0cd");
   const DWORD number = 7;
   struct {
     const char* name;
@@ -103,6 +104,7 @@ TEST(SettingsText, StoredFormsReadAsTheCheckingRulesSay) {
       {"terminator only", reg::kRegistryText, terminatorOnly, sizeof terminatorOnly, 1, ""},
       {"expandable", reg::kRegistryExpandableText, expandable, sizeof expandable, 1, "%SystemRoot%\\media"},
       {"odd size", reg::kRegistryText, whole, 3, 0, nullptr},
+      {"terminator inside", reg::kRegistryText, inner, sizeof inner, 1, "ab"},
       {"number", reg::kRegistryNumber, &number, sizeof number, 0, nullptr},
       {"binary", reg::kRegistryBinary, whole, sizeof whole, 0, nullptr},
   };

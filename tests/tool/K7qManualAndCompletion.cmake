@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 # What ships beside k7q agrees with its help: the manual page names every command, action and
-# option that `--help` lists, and the bash completion offers them.
-#   cmake -DK7Q=<program> -DMANUAL=<generated k7q.1> -DCOMPLETION=<completion file> -P K7qManualAndCompletion.cmake
+# option that `--help` lists, and the bash completion offers them. The manual renders without a
+# warning on terminals of 60, 72 and 80 columns.
+#   cmake -DK7Q=<program> -DMANUAL=<generated k7q.1> -DCOMPLETION=<completion file> -DGROFF=<groff>
+#         -P K7qManualAndCompletion.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/RunK7q.cmake)
 
 # The options under "options:" in a help text ("--" aside).
@@ -75,4 +77,12 @@ completions(offered "")
 expect_same("commands offered after 'k7q'" "${commands}" "${offered}")
 foreach(command IN LISTS commands)
   check_command(${command})
+endforeach()
+
+# As man renders it (MANWIDTH=N man k7q), with every warning of the formatter on.
+foreach(width IN ITEMS 60 72 80)
+  execute_process(COMMAND ${GROFF} -man -Tutf8 -ww -rLL=${width}n -z ${MANUAL} RESULT_VARIABLE code ERROR_VARIABLE warnings)
+  if(NOT code EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "the manual at ${width} columns: exit ${code}\n${warnings}")
+  endif()
 endforeach()

@@ -49,9 +49,10 @@ set_tests_properties(k7q_conventions PROPERTIES DEPENDS settings_tests)
 
 # The manual page and the bash completion, which ship on Linux, against the tool's help.
 if(NOT WIN32)
+  find_program(K7Q_GROFF groff REQUIRED)
   add_test(NAME k7q_manual_and_completion COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q>
     -DMANUAL=${PROJECT_BINARY_DIR}/tools/k7q/k7q.1 -DCOMPLETION=${PROJECT_SOURCE_DIR}/tools/k7q/k7q.bash-completion
-    -P ${CMAKE_CURRENT_LIST_DIR}/K7qManualAndCompletion.cmake)
+    -DGROFF=${K7Q_GROFF} -P ${CMAKE_CURRENT_LIST_DIR}/K7qManualAndCompletion.cmake)
 endif()
 
 # find on a terminal, read off the screen of a model terminal: Linux alone, as a Windows console
@@ -89,3 +90,25 @@ add_test(NAME k7q_reg_list COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DE
 k7q_test_runs_on_target(k7q_reg_list)
 set_tests_properties(k7q_reg_list PROPERTIES DEPENDS settings_tests
                      ENVIRONMENT K7QCOMMON_REGISTRY=${CMAKE_CURRENT_BINARY_DIR}/k7q-reg-list/registry.db)
+
+# The example host, built on the module as a user builds it; it writes its setting to a store of
+# its own on Linux, and after the settings tests to the run's Wine registry on Windows.
+add_executable(k7q_consumer ${PROJECT_SOURCE_DIR}/examples/consumer/main.cpp)
+target_link_libraries(k7q_consumer PRIVATE K7QCommon k7q_build_settings)
+if(MINGW)
+  target_link_options(k7q_consumer PRIVATE -municode)
+endif()
+add_test(NAME example_host COMMAND k7q_consumer)
+# Names as only Linux has them: bytes that are not UTF-8, from the command line to the files.
+if(NOT WIN32)
+  add_test(NAME host_file_names COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q> -DHOST=$<TARGET_FILE:k7q_consumer>
+                                        -DTREE=${CMAKE_CURRENT_BINARY_DIR}/host-file-names
+                                        -P ${CMAKE_CURRENT_LIST_DIR}/HostFileNames.cmake)
+endif()
+foreach(test IN ITEMS example_host host_file_names)
+  if(TEST ${test})
+    k7q_test_runs_on_target(${test})
+    set_tests_properties(${test} PROPERTIES DEPENDS settings_tests
+                         ENVIRONMENT K7QCOMMON_REGISTRY=${CMAKE_CURRENT_BINARY_DIR}/${test}/registry.db)
+  endif()
+endforeach()

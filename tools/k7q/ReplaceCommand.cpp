@@ -8,11 +8,12 @@
 namespace k7q::tool {
 namespace {
 
-// One character, or the terminator when the argument is empty.
+// One character, or the terminator when the argument is empty. Read as TEXT is, so that a byte
+// that is not UTF-8 can be replaced too.
 std::optional<WCHAR> Character(const std::string& argument) {
-  const k7q::WideString wide = k7q::Utf8ToWide(argument);
-  if (wide.size() > 1) return std::nullopt;
-  return wide.empty() ? WCHAR(0) : wide[0];
+  const CString wide = ToCString(argument);
+  if (wide.GetLength() > 1) return std::nullopt;
+  return wide.IsEmpty() ? WCHAR(0) : wide.GetAt(0);
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ int Replace(const Invocation& call) {
     return UsageError(call, std::string(name) + " '" + operands[from ? 2 : 1] +
                                 "' is more than one character (\"\" is the terminator)");
   }
-  k7q::WideString buffer = k7q::Utf8ToWide(operands[0]);
+  // Read as every path and name of k7q is: on Linux a byte that is not UTF-8 stays that byte.
+  k7q::WideString buffer(ToCString(operands[0]).View());
   const int replaced = K7QStringReplace(buffer.data(), *from, *to);
   // What readers of the buffer see: the text up to its first terminator.
   PrintField("text:", CString(buffer.c_str()));

@@ -2,7 +2,14 @@
 // The platform types that appear in the library's interface: on Windows, the system's own.
 #pragma once
 
+#include <K7QFramework/HostRequirements.h>
+
 #include <windows.h>
+
+namespace k7q {
+// The character of the platform's file names: UTF-16 on Windows.
+using FileNameChar = wchar_t;
+}  // namespace k7q
 
 // A wide-text literal of the target's wide character type.
 #define K7Q_TEXT_(quoted) L##quoted

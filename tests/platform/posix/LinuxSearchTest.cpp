@@ -14,7 +14,6 @@
 
 #include "paths/FileCollector.h"
 #include "paths/collection/FileSearch.h"
-#include "platform/FileNameText.h"
 #include "support/SearchReference.h"
 #include "support/TempTree.h"
 
@@ -22,8 +21,6 @@ namespace {
 
 const CString kWav{K7Q_TEXT(".wav")};
 
-CString FromBytes(const std::string& name) { return CString(k7q::WideView(k7q::platform::FileNameToWide(name))); }
-std::string ToBytes(const CString& text) { return k7q::platform::WideToFileName(text.View()); }
 
 SearchRecord Search(const CString& directory, std::size_t threads) {
   SearchRecord record;
@@ -50,12 +47,12 @@ TEST(LinuxNames, NamesThatAreNotUtf8NameTheirFilesAgain) {
     expected.insert(root + "/" + directory + "/" + odd[0] + "/deeper.wav");
   }
   std::vector<CString> files;
-  K7QFindAllFile(FromBytes(root), kWav, files);
+  K7QFindAllFile(k7q::FileNameToText(root), kWav, files);
   std::set<std::string> found;
   for (const CString& file : files) {
-    found.insert(ToBytes(file));
-    EXPECT_EQ(K7QCanOpenFile(file), 1) << ToBytes(file);
-    EXPECT_TRUE(fs::is_regular_file(fs::path(ToBytes(file)))) << ToBytes(file);
+    found.insert(k7q::TextToFileName(file));
+    EXPECT_EQ(K7QCanOpenFile(file), 1) << k7q::TextToFileName(file);
+    EXPECT_TRUE(fs::is_regular_file(fs::path(k7q::TextToFileName(file)))) << k7q::TextToFileName(file);
   }
   EXPECT_EQ(found, expected);
   EXPECT_EQ(files.size(), expected.size());
