@@ -3,7 +3,8 @@
 # or the DLL with its import library), and the files a consumer's find_package(K7QCommon) and
 # pkg-config read. The k7q tool installs its own (tools/k7q).
 #
-# Every file belongs to one of three components, which the packages follow:
+# Every file belongs to one of three components, which the Debian packages (debian/*.install)
+# follow:
 #   runtime      the module a host loads (libk7qcommon1)
 #   development  headers, the development link or import library, the CMake and pkg-config
 #                files, the HTML reference (libk7qcommon-dev)
@@ -12,10 +13,6 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(K7Q_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/K7QCommon)
-# The Debian package of each component, which also names its documentation folder.
-set(K7Q_PACKAGE_runtime libk7qcommon${PROJECT_VERSION_MAJOR})
-set(K7Q_PACKAGE_development libk7qcommon-dev)
-set(K7Q_PACKAGE_tool k7q)
 
 # Hosts include <K7QCommon.h>, which finds the framework headers as <K7QFramework/...>.
 install(FILES include/K7QCommon.h ${PROJECT_BINARY_DIR}/include/K7QCommonVersion.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
@@ -45,6 +42,5 @@ if(NOT WIN32)
 endif()
 
 if(K7Q_BUILD_DOCS)
-  install(DIRECTORY ${K7Q_DOCS_OUTPUT}/html/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${K7Q_PACKAGE_development}/html
-          COMPONENT development)
+  install(DIRECTORY ${K7Q_DOCS_OUTPUT}/html/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/html COMPONENT development)
 endif()
