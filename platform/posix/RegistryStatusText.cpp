@@ -20,7 +20,7 @@ bool RegistryStatusText(LONG status, CString& text) {
       words = "not found in " + store;
       break;
     case kRegistryAccessDenied:
-      words = "permission denied by the file permissions of " + store;
+      words = "permission denied on " + store + " (by its file permissions, or it is a link, which is never followed)";
       break;
     case kRegistryInvalidHandle:
       words = "the key is not open (" + store + " was replaced or removed since it was opened)";

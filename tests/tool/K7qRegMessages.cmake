@@ -43,7 +43,7 @@ if(NOT code EQUAL 0)
   message(FATAL_ERROR "k7q reg set on ${store}: exit ${code}")
 endif()
 set(nobody setpriv --reuid=nobody --regid=nogroup --clear-groups)
-expect_refusal("refused to delete 'Greeting' at levels K7qTool.Reg: permission denied by the file permissions of the settings store ${store}"
+expect_refusal("refused to delete 'Greeting' at levels K7qTool.Reg: permission denied on the settings store ${store} \\(by its file permissions"
                ${store} AS ${nobody} ARGS reg delete Greeting K7qTool Reg)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env K7QCOMMON_REGISTRY=${store} ${K7Q} reg get Greeting K7qTool Reg
                 OUTPUT_VARIABLE kept)
