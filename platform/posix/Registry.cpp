@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: MIT
+// The registry service on Linux: the registry functions' contracts, as Wine shows them, over the
+// process's connections to the store file.
+#include "platform/Registry.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "store/NameFolding.h"
+#include "store/RegistryStore.h"
+
+namespace k7q::platform {
+namespace {
+
+using registry::FileCheck;
+using registry::KeyId;
+using registry::Name;
+using registry::RegistryStore;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kMaxKeyNameLength = 256;
+constexpr std::size_t kMaxValueNameLength = 16383;
+// Rights that change a key or its values: granted only on a store this process may write.
+constexpr DWORD kWritingRights =
+    kKeySetValue | kKeyCreateSubKey | kKeyCreateLink | kObjectDelete | kObjectWriteDac | kObjectWriteOwner;
+
+struct OpenKey {
+  KeyId id;
+  DWORD access;
+  std::uint64_t fileSerial;  // the store file it was opened on
+};
+
+// A small number of this thread's own, so that threads spread over the shards and stores below.
+std::size_t ThreadSlot() {
+  static std::atomic<std::size_t> threads{0};
+  thread_local const std::size_t slot = threads.fetch_add(1, std::memory_order_relaxed);
+  return slot;
+}
+
+// The open keys, in shards, so that threads opening and closing keys at once seldom meet.
+class OpenKeys {
+ public:
+  RegistryKey Add(const OpenKey& key) {
+    const std::uintptr_t shard = ThreadSlot() % kShards;
+    Shard& home = shards_[shard];
+    const std::lock_guard guard(home.lock);
+    const std::uintptr_t handle = home.next++ * kShards + shard;
+    home.open.emplace(handle, key);
+    return static_cast<RegistryKey>(handle);
+  }
+  bool Find(RegistryKey key, OpenKey* found) {
+    Shard& shard = ShardOf(key);
+    const std::lock_guard guard(shard.lock);
+    const auto entry = shard.open.find(static_cast<std::uintptr_t>(key));
+    if (entry == shard.open.end()) return false;
+    *found = entry->second;
+    return true;
+  }
+  bool Remove(RegistryKey key) {
+    Shard& shard = ShardOf(key);
+    const std::lock_guard guard(shard.lock);
+    return shard.open.erase(static_cast<std::uintptr_t>(key)) == 1;
+  }
+
+ private:
+  static constexpr std::uintptr_t kShards = 64;
+  // A cache line each, so that threads on different shards do not share one.
+  struct alignas(64) Shard {
+    std::mutex lock;
+    std::unordered_map<std::uintptr_t, OpenKey> open;
+    std::uintptr_t next = 1;
+  };
+  Shard& ShardOf(RegistryKey key) { return shards_[static_cast<std::uintptr_t>(key) % kShards]; }
+  Shard shards_[kShards];
+};
+
+struct alignas(64) ReaderStore {
+  std::mutex lock;
+  registry::RegistryStore store{registry::StoreRole::kReader};
+};
+
+// Reads go to a reader store of their thread's, as many stores as the machine runs threads at
+// once, so that reads neither wait for a write nor for each other; writes take the one writer
+// store in turn.
+struct Registry {
+  Registry() : readers(std::max(4u, std::thread::hardware_concurrency())) {
+    for (auto& reader : readers) reader = std::make_unique<ReaderStore>();
+  }
+  OpenKeys open;
+  std::vector<std::unique_ptr<ReaderStore>> readers;
+  std::timed_mutex writeLock;
+  registry::RegistryStore writer{registry::StoreRole::kWriter};
+};
+
+// Never destroyed: a thread may still call while the process exits.
+Registry& TheRegistry() {
+  static Registry* registry = new Registry;
+  return *registry;
+}
+
+// Runs `call` on this thread's reader store.
+template <typename Call>
+LONG Reading(Call&& call) {
+  Registry& registry = TheRegistry();
+  ReaderStore& reader = *registry.readers[ThreadSlot() % registry.readers.size()];
+  const std::lock_guard guard(reader.lock);
+  return call(registry.open, reader.store, Clock::time_point{});
+}
+
+// Runs `call` on the writer store; the whole write, the wait for the store included, ends by one
+// deadline.
+template <typename Call>
+LONG Writing(Call&& call) {
+  Registry& registry = TheRegistry();
+  const auto deadline = Clock::now() + registry::StoreConnection::kBusyWait;
+  const std::unique_lock guard(registry.writeLock, deadline);
+  if (!guard.owns_lock()) return kRegistryIoFailed;  // as a write that SQLite's wait gave up on
+  return call(registry.open, registry.writer, deadline);
+}
+
+Name NameOf(WideView spelling) {
+  const bool foldsAgree = registry::FoldsAgree(spelling);
+  return {spelling, registry::FoldName(spelling), foldsAgree,
+          foldsAgree ? WideString() : registry::LegacyFoldName(spelling)};
+}
+
+// Splits a key path at its backslashes; empty components (a doubled or trailing separator) name nothing.
+LONG SplitKeyPath(const WCHAR* subKey, std::vector<Name>& path) {
+  if (subKey == nullptr) return kRegistrySuccess;
+  const WideView text(subKey);
+  if (!text.empty() && text.front() == u'\\') return kRegistryBadPathname;
+  path.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\\')) + 1);
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(u'\\', start);
+    if (end == WideView::npos) end = text.size();
+    if (end - start > kMaxKeyNameLength) return kRegistryInvalidParameter;
+    if (end > start) path.push_back(NameOf(text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return kRegistrySuccess;
+}
+
+LONG Resolve(OpenKeys& open, const RegistryStore& store, RegistryKey key, OpenKey* found) {
+  if (key == kLocalMachine) {
+    *found = {registry::kRootKey, kKeyReadWrite, store.FileSerial()};
+    return kRegistrySuccess;
+  }
+  if (!open.Find(key, found) || found->fileSerial != store.FileSerial()) return kRegistryInvalidHandle;
+  return kRegistrySuccess;
+}
+
+LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool create, RegistryKey* result) {
+  if (result == nullptr) return kRegistryInvalidParameter;
+  std::vector<Name> path;
+  if (const LONG status = SplitKeyPath(subKey, path); status != kRegistrySuccess) return status;
+
+  const auto open = [&](OpenKeys& keys, RegistryStore& store, Clock::time_point deadline) {
+    const FileCheck check = create ? FileCheck::kNow : FileCheck::kUnlessRecent;
+    if (const LONG status = store.Connect(create, check); status != kRegistrySuccess) return status;
+    OpenKey base{};
+    if (const LONG status = Resolve(keys, store, parent, &base); status != kRegistrySuccess) return status;
+    if ((access & kWritingRights) != 0 && !store.Writable()) return kRegistryAccessDenied;
+    if (create && (base.access & kKeyCreateSubKey) == 0) return kRegistryAccessDenied;
+
+    KeyId id = 0;
+    const LONG status = create ? store.CreatePath(base.id, path, &id, deadline) : store.FindPath(base.id, path, &id);
+    if (status == kRegistrySuccess) *result = keys.Add({id, access, store.FileSerial()});
+    return status;
+  };
+  return create ? Writing(open) : Reading(open);
+}
+
+// The key a value or enumeration call works on, checked for the right it needs.
+LONG KeyForValue(OpenKeys& open, RegistryStore& store, RegistryKey key, DWORD right, OpenKey* found) {
+  // A store that cannot be reached has no keys open on it. A read trusts the open's look at the
+  // store file; a write looks again, since no write may go to a file that is gone.
+  const FileCheck check = right == kKeySetValue ? FileCheck::kNow
+                          : key == kLocalMachine ? FileCheck::kUnlessRecent
+                                                 : FileCheck::kNone;
+  if (store.Connect(false, check) != kRegistrySuccess)
+    return key == kLocalMachine ? kRegistryFileNotFound : kRegistryInvalidHandle;
+  if (const LONG status = Resolve(open, store, key, found); status != kRegistrySuccess) return status;
+  return (found->access & right) == right ? kRegistrySuccess : kRegistryAccessDenied;
+}
+
+// Runs `call` with the store and the id of the open `key`, once the key is found to carry
+// `right`: a write of the key's values on the writer store, anything else on the thread's reader.
+template <typename Call>
+LONG OnKey(RegistryKey key, DWORD right, Call&& call) {
+  const auto onKey = [&](OpenKeys& keys, RegistryStore& store, Clock::time_point deadline) {
+    OpenKey open{};
+    if (const LONG status = KeyForValue(keys, store, key, right, &open); status != kRegistrySuccess) return status;
+    return call(store, open.id, deadline);
+  };
+  return right == kKeySetValue ? Writing(onKey) : Reading(onKey);
+}
+
+WideView ValueName(const WCHAR* name) { return name ? WideView(name) : WideView(); }
+
+}  // namespace
+
+LONG RegistryOpenKey(RegistryKey parent, const WCHAR* subKey, DWORD access, RegistryKey* result) {
+  return OpenOrCreate(parent, subKey, access, false, result);
+}
+
+LONG RegistryCreateKey(RegistryKey parent, const WCHAR* subKey, DWORD options, DWORD access, RegistryKey* result) {
+  // Every key of this store outlives the process: there are no volatile keys to offer.
+  if (options != 0) return kRegistryInvalidParameter;
+  return OpenOrCreate(parent, subKey, access, true, result);
+}
+
+LONG RegistryQueryValue(RegistryKey key, const WCHAR* valueName, DWORD* type, unsigned char* data, DWORD* size) {
+  if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
+  return OnKey(key, kKeyQueryValue, [&](RegistryStore& store, KeyId id, Clock::time_point) {
+    const WideView name = ValueName(valueName);
+    if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
+    return store.QueryValue(id, NameOf(name), type, data, size);
+  });
+}
+
+LONG RegistrySetValue(RegistryKey key, const WCHAR* valueName, DWORD type, const unsigned char* data, DWORD size) {
+  return OnKey(key, kKeySetValue, [&](RegistryStore& store, KeyId id, Clock::time_point deadline) {
+    const WideView name = ValueName(valueName);
+    if (name.size() > kMaxValueNameLength) return kRegistryInvalidParameter;
+    if (data == nullptr && size != 0) return kRegistryNoAccess;
+    return store.SetValue(id, NameOf(name), type, data, size, deadline);
+  });
+}
+
+LONG RegistryDeleteValue(RegistryKey key, const WCHAR* valueName) {
+  return OnKey(key, kKeySetValue, [&](RegistryStore& store, KeyId id, Clock::time_point deadline) {
+    const WideView name = ValueName(valueName);
+    if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
+    return store.DeleteValue(id, NameOf(name), deadline);
+  });
+}
+
+LONG RegistryEnumKey(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLength) {
+  if (name == nullptr || nameLength == nullptr) return kRegistryInvalidParameter;
+  return OnKey(key, kKeyEnumerateSubKeys, [&](RegistryStore& store, KeyId id, Clock::time_point) {
+    return store.EnumKey(id, index, name, nameLength);
+  });
+}
+
+LONG RegistryEnumValue(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* type, unsigned char* data,
+                       DWORD* size) {
+  if (name == nullptr || nameLength == nullptr || (data != nullptr && size == nullptr)) return kRegistryInvalidParameter;
+  return OnKey(key, kKeyQueryValue, [&](RegistryStore& store, KeyId id, Clock::time_point) {
+    return store.EnumValue(id, index, name, nameLength, type, data, size);
+  });
+}
+
+LONG RegistryCloseKey(RegistryKey key) {
+  if (key == kLocalMachine) return kRegistrySuccess;
+  return TheRegistry().open.Remove(key) ? kRegistrySuccess : kRegistryInvalidHandle;
+}
+
+}  // namespace k7q::platform

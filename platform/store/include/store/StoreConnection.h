@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// The process's connection to the store file: made to the file at the store's path, and kept for
+// as long as it is still that file and this process's own. Every connection to the store is made
+// here.
+#pragma once
+
+#include <K7QFramework/PlatformTypes.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "store/StoreFile.h"
+
+struct sqlite3;
+
+namespace k7q::platform::registry {
+
+// What a connection is for: a process keeps one connection that writes and others beside it that
+// only read, so that no read waits behind a write.
+enum class StoreRole { kWriter, kReader };
+
+class StoreConnection {
+ public:
+  // How long a write waits for the other writers before it gives up.
+  static constexpr std::chrono::milliseconds kBusyWait{20000};
+
+  explicit StoreConnection(StoreRole role) : role_(role) {}
+  StoreConnection(const StoreConnection&) = delete;
+  StoreConnection& operator=(const StoreConnection&) = delete;
+  ~StoreConnection() { Close(); }
+
+  // Whether the connection is this process's own, to the file at `path`, looked at as `check` says.
+  bool IsCurrent(std::string_view path, FileCheck check);
+  // Connects to the store at `path`; with `create` (writers only), the folder and the store are
+  // made where they are missing. A reader's connection only reads, and so does a writer's
+  // without the right to write.
+  LONG Open(const std::string& path, bool create);
+  void Close();
+
+  sqlite3* Database() const { return db_; }
+  StoreRole Role() const { return role_; }
+  const StoreFile& File() const { return file_; }
+  // Whether this process may write the store, whatever the connection's role.
+  bool Writable() const { return writable_; }
+  // Made before a fork(): the connection is the parent's, and this process must not touch it.
+  bool Inherited() const;
+
+ private:
+  LONG OpenDatabase(const std::string& path, bool writable);
+
+  const StoreRole role_;
+  sqlite3* db_ = nullptr;
+  unsigned owner_ = 0;  // the fork count when db_ was opened
+  bool writable_ = false;
+  bool counted_ = false;  // among the files open here
+  StoreFile file_;
+};
+
+}  // namespace k7q::platform::registry

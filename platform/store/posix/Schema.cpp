@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+// WAL journal, so that readers never wait for writers (full sync is the connection's).
+#include "store/Schema.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/Registry.h"
+#include "store/SqliteStatus.h"
+#include "store/Statement.h"
+#include "store/FoldVersion.h"
+#include "store/StoreVfs.h"
+
+namespace k7q::platform::registry {
+namespace {
+
+// Marks a database as a store of ours; any other non-empty database is left untouched.
+constexpr int kApplicationId = 0x4B375152;
+
+// What sqlite_schema lists for a store, by name. A database of our id whose schema is anything
+// else is not a store: a key table whose id is not the rowid, say, finds none of the keys it makes.
+struct SchemaEntry {
+  const char* type;
+  const char* name;
+  const char* table;
+  const char* sql;
+};
+constexpr SchemaEntry kSchema[] = {
+    {"table", "registry_keys", "registry_keys",
+     "CREATE TABLE registry_keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, folded BLOB NOT NULL,"
+     " name BLOB NOT NULL, UNIQUE(parent, folded))"},
+    {"table", "registry_values", "registry_values",
+     "CREATE TABLE registry_values(key INTEGER NOT NULL, folded BLOB NOT NULL, name BLOB NOT NULL,"
+     " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, folded)) WITHOUT ROWID"},
+    {"index", "sqlite_autoindex_registry_keys_1", "registry_keys", nullptr},
+};
+
+bool Same(const char* stored, const char* ours) {
+  return stored == nullptr || ours == nullptr ? stored == ours : std::strcmp(stored, ours) == 0;
+}
+
+LONG HasOurSchema(sqlite3* db, bool* ours) {
+  Statement list;
+  int code = list.Prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name");
+  if (code != SQLITE_OK) return RegistryStatusOf(code);
+  StatementRun run(list);
+  std::size_t listed = 0;
+  bool same = true;
+  while ((code = run.Step()) == SQLITE_ROW) {
+    const SchemaEntry* entry = listed < std::size(kSchema) ? &kSchema[listed] : nullptr;
+    same = same && entry != nullptr && Same(run.Text(0), entry->type) && Same(run.Text(1), entry->name) &&
+           Same(run.Text(2), entry->table) && Same(run.Text(3), entry->sql);
+    ++listed;
+  }
+  if (code != SQLITE_DONE) return RegistryStatusOf(code);
+  *ours = same && listed == std::size(kSchema);
+  return kRegistrySuccess;
+}
+
+}  // namespace
+
+LONG ExamineStore(sqlite3* db, StoreContent* content) {
+  // One statement, so that both facts come from one snapshot while another process may be
+  // making the store.
+  int id = 0, objects = 0;
+  {
+    Statement look;
+    int code = look.Prepare(
+        db, "SELECT application_id, (SELECT count(*) FROM sqlite_schema) FROM pragma_application_id");
+    if (code != SQLITE_OK) return RegistryStatusOf(code);
+    StatementRun run(look);
+    code = run.Step();
+    if (code != SQLITE_ROW) return RegistryStatusOf(code);
+    id = static_cast<int>(run.Integer(0));
+    objects = static_cast<int>(run.Integer(1));
+  }
+  const bool empty = id == 0 && objects == 0;
+  if (id != kApplicationId && !empty) {
+    *content = StoreContent::kForeign;
+    return kRegistrySuccess;
+  }
+
+  if (!empty) {
+    bool ours = false;
+    if (const LONG status = HasOurSchema(db, &ours); status != kRegistrySuccess) return status;
+    if (!ours) {
+      *content = StoreContent::kForeign;
+      return kRegistrySuccess;
+    }
+  }
+
+  // The full check: the quick one misses rows out of key order, on which a write is stored where
+  // no read finds it.
+  Statement check;
+  int code = check.Prepare(db, "PRAGMA integrity_check(1)");
+  if (code != SQLITE_OK) return RegistryStatusOf(code);
+  StatementRun run(check);
+  code = run.Step();
+  if (code != SQLITE_ROW) return RegistryStatusOf(code);
+  const char* verdict = run.Text(0);
+  const bool sound = verdict && std::strcmp(verdict, "ok") == 0;
+  *content = !sound ? StoreContent::kForeign : empty ? StoreContent::kEmpty : StoreContent::kOurs;
+  return kRegistrySuccess;
+}
+
+namespace {
+
+// The file's path as an URI, which alone can ask for the file to be taken as it is.
+std::string ImmutableUri(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char letter : path) {
+    const auto c = static_cast<unsigned char>(letter);
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       std::string_view("/-._~").find(letter) != std::string_view::npos;
+    if (plain) {
+      uri += letter;
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xF];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+}  // namespace
+
+LONG ExamineStoreFile(const std::string& path, StoreContent* content) {
+  sqlite3* db = nullptr;
+  const int opened = sqlite3_open_v2(ImmutableUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                     ConnectionVfs());
+  const LONG status = opened == SQLITE_OK ? ExamineStore(db, content) : RegistryStatusOf(opened);
+  sqlite3_close(db);
+  return status;
+}
+
+LONG MakeStore(sqlite3* db, std::chrono::milliseconds busyWait) {
+  // Changing the journal does not wait for other connections by itself.
+  int code = SQLITE_OK;
+  const auto deadline = std::chrono::steady_clock::now() + busyWait;
+  while ((code = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) == SQLITE_BUSY &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  LONG status = RegistryStatusOf(code);
+  if (status == kRegistrySuccess) status = Execute(db, "BEGIN IMMEDIATE");
+  if (status != kRegistrySuccess) return status;
+  StoreContent content = StoreContent::kForeign;
+  status = ExamineStore(db, &content);
+  if (status == kRegistrySuccess && content == StoreContent::kEmpty) {
+    for (const SchemaEntry& entry : kSchema)
+      if (status == kRegistrySuccess && entry.sql != nullptr) status = Execute(db, entry.sql);
+    if (status == kRegistrySuccess)
+      status = Execute(db, ("PRAGMA application_id=" + std::to_string(kApplicationId) +
+                            "; PRAGMA user_version=" + std::to_string(kCurrentFoldVersion))
+                               .c_str());
+  } else if (status == kRegistrySuccess && content == StoreContent::kForeign) {
+    status = kRegistryBadDatabase;
+  }
+  if (status == kRegistrySuccess) status = Execute(db, "COMMIT");
+  if (status != kRegistrySuccess) Execute(db, "ROLLBACK");
+  return status;
+}
+
+}  // namespace k7q::platform::registry

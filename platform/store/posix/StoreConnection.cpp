@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: MIT
+// Full sync, so that a committed write survives the process being killed; writers wait for each
+// other a bounded time.
+//
+// A process that may only read the store reads it through SQLite's own rules for read-only
+// connections to a WAL database: it needs the -wal and -shm files to exist, since it may not make
+// them (NO_CKPT_ON_CLOSE keeps every connection of ours from deleting them: the last close never
+// checkpoints, and SQLite deletes both only after a checkpoint at close), and it maps the -shm read
+// only ("readonly_shm"), so that it never creates or changes a file even where it could. While a
+// writer has the store open the wal-index is live and its reads are as fast as a writer's; with no
+// writer there, SQLite rebuilds the index in private memory and reads stay correct. A reader that
+// finds the index half-written by a writer killed at that instant waits for a writer to rebuild it
+// (SQLITE_READONLY_RECOVERY), see Statement.cpp. Checkpoints copy pages into the database only up to
+// what every reader's snapshot allows, so none of this sees a half-written value.
+#include "store/StoreConnection.h"
+
+#include <pthread.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Registry.h"
+#include "store/Schema.h"
+#include "store/SqliteStatus.h"
+#include "store/Statement.h"
+#include "store/StoreVfs.h"
+
+namespace k7q::platform::registry {
+namespace {
+
+// The store as an SQLite URI, which carries the reader's settings: every byte but the plain ones
+// escaped, since '?', '#' and '%' mean something there.
+std::string UriOf(const std::string& path, bool readOnlyShm) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char byte : path) {
+    const auto c = static_cast<unsigned char>(byte);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
+        c == '-' || c == '_' || c == '~') {
+      uri.push_back(byte);
+    } else {
+      uri += {'%', kHex[c >> 4], kHex[c & 15]};
+    }
+  }
+  if (readOnlyShm) uri += "?readonly_shm=1";
+  return uri;
+}
+
+// The files this process's connections are open on. Closing any descriptor of a file drops all of
+// the process's POSIX locks on it, SQLite's included, so that another process could take the file
+// for unused and delete its -wal and -shm: a file already open here is not opened again outside SQLite.
+class OpenFiles {
+ public:
+  void Add(const std::pair<dev_t, ino_t>& file) {
+    const std::lock_guard guard(lock_);
+    ++open_[file];
+  }
+  void Remove(const std::pair<dev_t, ino_t>& file) {
+    const std::lock_guard guard(lock_);
+    if (const auto entry = open_.find(file); entry != open_.end() && --entry->second == 0) open_.erase(entry);
+  }
+  bool IsOpen(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return false;
+    const std::lock_guard guard(lock_);
+    return open_.count({info.st_dev, info.st_ino}) > 0;
+  }
+
+ private:
+  std::mutex lock_;
+  std::map<std::pair<dev_t, ino_t>, int> open_;
+};
+
+OpenFiles& TheOpenFiles() {
+  static auto* const files = new OpenFiles;  // never destroyed: connections outlive exit
+  return *files;
+}
+
+// A process that may not write the store may not make its -wal and -shm either: without them (a
+// tool other than this library closed the store last and removed them) it has nothing to read by.
+bool HasWalFiles(const std::string& path) {
+  struct stat info {};
+  return lstat((path + "-wal").c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         lstat((path + "-shm").c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Counts the forks that made this process: a connection made before one belongs to the parent.
+// Cheaper on every call than asking for the process id.
+std::atomic<unsigned> forks{0};
+void CountFork() { forks.fetch_add(1, std::memory_order_relaxed); }
+unsigned Forks() {
+  static const bool counting = pthread_atfork(nullptr, nullptr, CountFork) == 0;
+  (void)counting;
+  return forks.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+bool StoreConnection::Inherited() const { return db_ != nullptr && owner_ != Forks(); }
+
+bool StoreConnection::IsCurrent(std::string_view path, FileCheck check) {
+  return db_ != nullptr && !Inherited() && path == file_.Path() && file_.IsStillTheFile(check);
+}
+
+LONG StoreConnection::Open(const std::string& path, bool create) {
+  Close();
+  bool writable = false;
+  LONG status = StoreFile::ReadyToConnect(path, create, !TheOpenFiles().IsOpen(path), &writable);
+  if (status == kRegistrySuccess && !writable && !HasWalFiles(path)) status = kRegistryFileNotFound;
+  if (status == kRegistrySuccess) status = OpenDatabase(path, writable);
+  StoreContent content = StoreContent::kForeign;
+  if (status == kRegistrySuccess) status = ExamineStore(db_, &content);
+  if (status == kRegistrySuccess && content == StoreContent::kForeign) status = kRegistryBadDatabase;
+  const bool writes = writable && role_ == StoreRole::kWriter;
+  if (status == kRegistrySuccess && content == StoreContent::kEmpty)
+    status = writes ? MakeStore(db_, kBusyWait) : kRegistryFileNotFound;
+  if (status == kRegistrySuccess && writes) status = Execute(db_, "PRAGMA synchronous=FULL");
+  if (status == kRegistrySuccess) status = file_.Remember(path);
+  if (status != kRegistrySuccess) {
+    Close();
+    return status;
+  }
+  TheOpenFiles().Add(file_.Identity());
+  counted_ = true;
+  writable_ = writable;
+  return kRegistrySuccess;
+}
+
+LONG StoreConnection::OpenDatabase(const std::string& path, bool writable) {
+  const bool writes = writable && role_ == StoreRole::kWriter;
+  const int flags = (writes ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX |
+                    SQLITE_OPEN_URI;
+  const int opened = sqlite3_open_v2(UriOf(path, !writable).c_str(), &db_, flags, ConnectionVfs());
+  owner_ = Forks();
+  if (opened != SQLITE_OK) return RegistryStatusOf(opened);
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, static_cast<int>(kBusyWait.count()));
+  // Closing never writes into the main file, so a file found damaged stays byte for byte as it was.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  return kRegistrySuccess;
+}
+
+void StoreConnection::Close() {
+  if (Inherited()) {
+    // Leave the parent's connection as it is, and keep it for the process's life rather than
+    // losing it.
+    static auto* const inherited = new std::vector<sqlite3*>;
+    inherited->push_back(db_);
+  } else if (db_ != nullptr) {
+    sqlite3_close_v2(db_);
+  }
+  if (counted_) TheOpenFiles().Remove(file_.Identity());
+  counted_ = false;
+  db_ = nullptr;
+  writable_ = false;
+  file_.Forget();
+}
+
+}  // namespace k7q::platform::registry

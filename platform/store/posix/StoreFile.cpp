@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+#include "store/StoreFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Registry.h"
+#include "store/Schema.h"
+
+namespace k7q::platform::registry {
+namespace {
+
+constexpr const char* kDefaultStorePath = "/var/lib/k7qcommon/registry.db";
+// The store's folder is open to every user, as the store is readable by every user.
+constexpr mode_t kFolderMode = 0755;
+
+StoreClock storeClock = nullptr;
+
+std::chrono::steady_clock::time_point Now() { return storeClock ? storeClock() : std::chrono::steady_clock::now(); }
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+LONG StatusOfErrno() {
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+      return kRegistryFileNotFound;
+    case EACCES:
+    case EPERM:
+    case ELOOP:
+      return kRegistryAccessDenied;
+    default:
+      return kRegistryIoFailed;
+  }
+}
+
+bool MayWrite(const std::string& path) { return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+bool MayCreateIn(const std::string& directory) {
+  return faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// Gives a folder just made its mode whatever the umask, through the folder itself rather than
+// through whatever its path might lead to by now.
+bool SetFolderMode(const std::string& directory) {
+  const int folder = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return false;
+  const bool set = fchmod(folder, kFolderMode) == 0;
+  close(folder);
+  return set;
+}
+
+// mkdir -p; false with errno set when a level cannot be made. The kernel follows the links on
+// the way, and mkdir never follows one at the end.
+bool MakeDirectories(const std::string& directory) {
+  struct stat info {};
+  if (stat(directory.c_str(), &info) == 0) return S_ISDIR(info.st_mode) || (errno = ENOTDIR, false);
+  if (errno != ENOENT) return false;
+  const std::string parent = DirectoryOf(directory);
+  if (parent != directory && !MakeDirectories(parent)) return false;
+  if (mkdir(directory.c_str(), kFolderMode) == 0) return SetFolderMode(directory);
+  return errno == EEXIST && stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// SQLite takes a file shorter than one page for an empty database and would write a new one over
+// it; a file that does not begin with a database header is somebody else's. Read without
+// blocking and without following a link, and only if it is still the regular file `seen`.
+LONG CheckHeader(const std::string& path, const struct stat& seen) {
+  static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return StatusOfErrno();
+  struct stat info {};
+  char start[sizeof kHeader] = {};
+  LONG status = kRegistryBadDatabase;
+  if (fstat(file, &info) != 0) {
+    status = kRegistryIoFailed;
+  } else if (S_ISREG(info.st_mode) && info.st_dev == seen.st_dev && info.st_ino == seen.st_ino) {
+    const ssize_t got = info.st_size == 0 ? 0 : read(file, start, sizeof start);
+    if (got == 0 || (got == static_cast<ssize_t>(sizeof start) && std::memcmp(start, kHeader, sizeof kHeader) == 0))
+      status = kRegistrySuccess;
+  }
+  close(file);
+  return status;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+// While neither journal lies beside it, the file holds all of the database.
+bool AloneWithoutJournals(const std::string& path) { return !Exists(path + "-wal") && !Exists(path + "-journal"); }
+
+bool Unchanged(const std::string& path, const struct stat& seen) {
+  struct stat now {};
+  return lstat(path.c_str(), &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino &&
+         now.st_size == seen.st_size && now.st_mtim.tv_sec == seen.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == seen.st_mtim.tv_nsec && now.st_ctim.tv_sec == seen.st_ctim.tv_sec &&
+         now.st_ctim.tv_nsec == seen.st_ctim.tv_nsec;
+}
+
+// A database file alone is looked at where it lies, so that a store refused gets nothing beside
+// it: SQLite makes the write-ahead log and its shared memory to read a database in WAL mode. The
+// look takes no lock, so a verdict against the file counts only if no writer came in meanwhile;
+// otherwise the connection looks again, with its locks.
+LONG CheckContent(const std::string& path, const struct stat& seen) {
+  if (seen.st_size == 0 || !AloneWithoutJournals(path)) return kRegistrySuccess;
+  StoreContent content = StoreContent::kForeign;
+  LONG status = ExamineStoreFile(path, &content);
+  if (status == kRegistrySuccess) {
+    if (content != StoreContent::kForeign) return kRegistrySuccess;
+    status = kRegistryBadDatabase;
+  }
+  return Unchanged(path, seen) && AloneWithoutJournals(path) ? status : kRegistrySuccess;
+}
+
+}  // namespace
+
+std::string_view StorePath() {
+  const char* chosen = std::getenv("K7QCOMMON_REGISTRY");
+  return chosen && *chosen ? chosen : kDefaultStorePath;
+}
+
+void SetStoreClock(StoreClock clock) { storeClock = clock; }
+
+LONG StoreFile::ReadyToConnect(const std::string& path, bool create, bool lookInside, bool* writable) {
+  const std::string directory = DirectoryOf(path);
+  // Only a regular file is a store, and a link at the path is never followed: looked at before
+  // anything opens it.
+  struct stat info {};
+  const bool exists = lstat(path.c_str(), &info) == 0;
+  if (!exists) {
+    if (errno != ENOENT) return StatusOfErrno();
+    if (!create) return kRegistryFileNotFound;
+    if (!MakeDirectories(directory)) return StatusOfErrno();
+  } else if (S_ISLNK(info.st_mode)) {
+    return kRegistryAccessDenied;
+  } else if (!S_ISREG(info.st_mode)) {
+    return kRegistryBadDatabase;
+  }
+  // The file's and its directory's permissions are the access right: the journal files sit beside it.
+  *writable = MayCreateIn(directory) && (!exists || MayWrite(path));
+  if (!exists) return *writable ? kRegistrySuccess : kRegistryAccessDenied;
+  if (!lookInside) return kRegistrySuccess;
+  const LONG status = CheckHeader(path, info);
+  return status == kRegistrySuccess ? CheckContent(path, info) : status;
+}
+
+LONG StoreFile::Remember(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return StatusOfErrno();
+  if (!S_ISREG(info.st_mode)) return kRegistryBadDatabase;
+  path_ = path;
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
+  return kRegistrySuccess;
+}
+
+bool StoreFile::IsStillTheFile(FileCheck check) {
+  if (check == FileCheck::kNone) return true;
+  const auto now = Now();
+  if (check == FileCheck::kUnlessRecent && now - checkedAt_ < kReadsRecheckFileAfter) return true;
+  struct stat info {};
+  const bool same = lstat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+  if (same) checkedAt_ = now;
+  return same;
+}
+
+}  // namespace k7q::platform::registry
