@@ -11,8 +11,7 @@ int RegGet(const Invocation& call) {
   CString text;
   if (!K7QGetRegString(at->name, text, at->Level(0), at->Level(1), at->Level(2))) {
     StandardError().Line("k7q reg get: no readable text value " + at->Where() +
-                         " (missing, not text, over 127 characters, or the key cannot be opened for reading and "
-                         "writing)");
+                         " (missing, not text, over 127 characters, or the key cannot be opened for reading)");
     return kFailure;
   }
   if (call.Has(kJsonOption)) {
@@ -30,7 +29,7 @@ int RegGetDword(const Invocation& call) {
   DWORD number = 0;
   if (!K7QGetRegDWORD(at->name, number, at->Level(0), at->Level(1), at->Level(2))) {
     StandardError().Line("k7q reg get-dword: no readable number value " + at->Where() +
-                         " (missing, not a number, or the key cannot be opened for reading and writing)");
+                         " (missing, not a number, or the key cannot be opened for reading)");
     return kFailure;
   }
   StandardOutput().Line(std::to_string(number));
