@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "platform/Registry.h"
@@ -40,20 +41,19 @@ std::uint64_t GenerationOf(const std::pair<dev_t, ino_t>& file) {
   return currentGeneration.load();
 }
 
-// Hands the turn on when a write's scope ends, whichever way it ends, and gives the connection
-// its whole wait back.
-class TurnEnd {
+// Ends a write transaction that its scope did not commit, whichever way the scope ends, and gives
+// the connection its whole wait back.
+class WriteScope {
  public:
-  TurnEnd(WriterQueue& queue, sqlite3* db) : queue_(queue), db_(db) {}
-  TurnEnd(const TurnEnd&) = delete;
-  TurnEnd& operator=(const TurnEnd&) = delete;
-  ~TurnEnd() {
-    queue_.EndTurn();
+  explicit WriteScope(sqlite3* db) : db_(db) {}
+  WriteScope(const WriteScope&) = delete;
+  WriteScope& operator=(const WriteScope&) = delete;
+  ~WriteScope() {
+    if (sqlite3_get_autocommit(db_) == 0) Execute(db_, "ROLLBACK");
     sqlite3_busy_timeout(db_, static_cast<int>(StoreConnection::kBusyWait.count()));
   }
 
  private:
-  WriterQueue& queue_;
   sqlite3* db_;
 };
 
@@ -141,20 +141,48 @@ LONG RegistryStore::RefoldBeforeFirstWrite(Clock::time_point deadline) {
     refoldTried_ = true;
     return kRegistrySuccess;
   }
-  if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
-  const TurnEnd turnEnd(queue_, connection_.Database());
+  const WriteScope scope(connection_.Database());
+  if (const LONG status = BeginWrite(deadline); status != kRegistrySuccess) return status;
   RefoldOnce();
-  return kRegistrySuccess;
+  return Commit();
 }
 
 LONG RegistryStore::Run(Statement& statement) { return RegistryStatusOf(StatementRun(statement).Step()); }
 
-LONG RegistryStore::WaitForTurn(Clock::time_point deadline) {
-  if (!queue_.WaitForTurn(deadline)) return RegistryStatusOf(SQLITE_BUSY);
-  // A writer outside the queue (another program on the store) may still hold SQLite's lock.
+LONG RegistryStore::BeginWrite(Clock::time_point deadline) {
+  sqlite3* const db = connection_.Database();
+  // The queue does the waiting; SQLite only tries.
+  sqlite3_busy_timeout(db, 0);
+  int code = SQLITE_BUSY;
+  const auto tryLock = [&] {
+    code = StatementRun(begin_).Step();
+    if (code == SQLITE_DONE) return WriterQueue::Try::kTaken;
+    return (code & 0xFF) == SQLITE_BUSY ? WriterQueue::Try::kBusy : WriterQueue::Try::kFailed;
+  };
+  // Away from SQLite while it waits, so that a fork() meanwhile finds no call of ours inside it.
+  const auto pause = [&](Clock::duration wait) {
+    inside_.unlock();
+    std::this_thread::sleep_for(wait);
+    inside_.lock();
+  };
+  queue_.TakeLockInTurn(deadline, tryLock, pause);
+  // What is left of the wait, for whatever in the transaction still meets a lock.
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  sqlite3_busy_timeout(connection_.Database(), static_cast<int>(std::max<long long>(left, 1)));
-  return kRegistrySuccess;
+  sqlite3_busy_timeout(db, static_cast<int>(std::max<long long>(left, 1)));
+  return code == SQLITE_DONE ? kRegistrySuccess : RegistryStatusOf(code);
+}
+
+LONG RegistryStore::Commit() {
+  const int committed = StatementRun(commit_).Step();
+  if (committed != SQLITE_DONE) {
+    Run(rollback_);
+    if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
+    return RegistryStatusOf(committed);
+  }
+  // A -wal or -shm removed or replaced since the connection was made: what was committed went
+  // where no other connection reads it, and a later checkpoint of this one would not reach the
+  // store either. The next call connects anew.
+  return connection_.IsCurrent(connection_.File().Path(), FileCheck::kNow) ? kRegistrySuccess : kRegistryIoFailed;
 }
 
 // A commit whose sync failed has left its frames in the write-ahead log, complete, where the
@@ -209,10 +237,8 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
   const LONG found = FindPath(parent, path, id);
   if (found != kRegistryFileNotFound) return found;
 
-  LONG status = WaitForTurn(deadline);
-  if (status != kRegistrySuccess) return status;
-  const TurnEnd turnEnd(queue_, connection_.Database());
-  status = Run(begin_);
+  const WriteScope scope(connection_.Database());
+  LONG status = BeginWrite(deadline);
   if (status != kRegistrySuccess) return status;
   KeyId current = parent;
   bool foldsAgree = true;
@@ -231,16 +257,8 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
     if (status != kRegistrySuccess) break;
     current = sqlite3_last_insert_rowid(connection_.Database());
   }
-  int committed = SQLITE_OK;
-  if (status == kRegistrySuccess) {
-    committed = StatementRun(commit_).Step();
-    status = RegistryStatusOf(committed);
-  }
-  if (status != kRegistrySuccess) {
-    Run(rollback_);
-    if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
-    return status;
-  }
+  if (status == kRegistrySuccess) status = Commit();
+  if (status != kRegistrySuccess) return status;
   if (foldsAgree) cache_.KeepKey(parent, path, current);
   *id = current;
   return kRegistrySuccess;
@@ -295,40 +313,31 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
 
 LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size,
                              Clock::time_point deadline) {
-  if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
-  const TurnEnd turnEnd(queue_, connection_.Database());
+  const WriteScope scope(connection_.Database());
+  if (const LONG status = BeginWrite(deadline); status != kRegistrySuccess) return status;
   RefoldOnce();
-  int committed = SQLITE_OK;
-  {
-    StatementRun put(putValue_);
-    put.BindInteger(1, key);
-    BindFolded(put, name);
-    put.BindName(3, name.spelling);
-    put.BindInteger(4, type);
-    put.BindBytes(5, data, size);
-    // One statement in autocommit: committed, at full sync, when the step returns.
-    committed = put.Step();
-  }
-  if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
-  return RegistryStatusOf(committed);
+  StatementRun put(putValue_);
+  put.BindInteger(1, key);
+  BindFolded(put, name);
+  put.BindName(3, name.spelling);
+  put.BindInteger(4, type);
+  put.BindBytes(5, data, size);
+  if (const LONG status = RegistryStatusOf(put.Step()); status != kRegistrySuccess) return status;
+  return Commit();
 }
 
 LONG RegistryStore::DeleteValue(KeyId key, const Name& name, Clock::time_point deadline) {
-  if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
-  const TurnEnd turnEnd(queue_, connection_.Database());
+  const WriteScope scope(connection_.Database());
+  if (const LONG status = BeginWrite(deadline); status != kRegistrySuccess) return status;
   RefoldOnce();
-  int committed = SQLITE_OK;
-  int deleted = 0;
-  {
-    StatementRun remove(deleteValue_);
-    remove.BindInteger(1, key);
-    BindFolded(remove, name);
-    committed = remove.Step();
-    deleted = sqlite3_changes(connection_.Database());
-  }
-  if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
-  if (committed == SQLITE_DONE && deleted == 0) return kRegistryFileNotFound;
-  return RegistryStatusOf(committed);
+  StatementRun remove(deleteValue_);
+  remove.BindInteger(1, key);
+  BindFolded(remove, name);
+  if (const LONG status = RegistryStatusOf(remove.Step()); status != kRegistrySuccess) return status;
+  // Committed all the same, for the names a first write may have folded anew.
+  const bool deleted = sqlite3_changes(connection_.Database()) > 0;
+  const LONG status = Commit();
+  return status == kRegistrySuccess && !deleted ? kRegistryFileNotFound : status;
 }
 
 LONG RegistryStore::NameAt(Statement& names, KeyId key, DWORD index, WideString* stored, WideString* spelling) {

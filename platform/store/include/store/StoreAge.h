@@ -19,7 +19,8 @@ inline constexpr const char* kFoldedForStoreAge =
 // Whether the store is of version 0, folded by the first fold.
 bool IsOfFirstAge(sqlite3* db);
 
-// Folds the names of a store of version 0 anew, in one transaction, and makes it the current age.
+// Folds the names of a store of version 0 anew, within the caller's write transaction, and makes
+// it the current age.
 // Where two of its names would become one (they differ only in letters the first fold did not
 // know), or the store cannot be written now, it stays as it is, and every process keeps reading
 // it by the first fold, so that no name is lost. A store of the current age is left alone.
