@@ -104,15 +104,16 @@ struct Registry {
   // fork() waits until no call is inside a store, so that the child finds the library's state
   // whole and every lock of it free (SQLite's own among them), but for a write waiting for its
   // turn: the child has no such thread, and starts with the writers' lock free.
+  // In the order the calls take them.
   void BeforeFork() {
-    open.LockAll();
-    for (auto& reader : readers) reader->lock.lock();
     writer.Inside().lock();
+    for (auto& reader : readers) reader->lock.lock();
+    open.LockAll();
   }
   void AfterFork(bool child) {
-    writer.Inside().unlock();
-    for (auto& reader : readers) reader->lock.unlock();
     open.UnlockAll();
+    for (auto& reader : readers) reader->lock.unlock();
+    writer.Inside().unlock();
     if (child) new (&writeLock) std::timed_mutex;
   }
   OpenKeys open;
