@@ -47,8 +47,8 @@ const ReadCache::Value* ReadCache::FindValue(KeyId key, const Name& name, ValueR
   read->place = PlaceOf(key, {});
   read->place.append(name.folded.begin(), name.folded.end());
   if (!commits_.Watching()) commits_.WatchAgain();
-  // A store changes its age only by a commit, but a name whose folds differ may be one name with
-  // another in a store of one age and two in the other: such names are not kept.
+  // A store changes its fold version only by a commit, but a name whose folds differ may be one
+  // name with another in a store of one version and two in the other: such names are not kept.
   read->steady = name.FoldsAgree() && commits_.Read(read->before);
   if (read->steady && read->before == valuesSeenAt_) {
     if (const auto value = values_.find(read->place); value != values_.end()) return &value->second;

@@ -15,7 +15,7 @@
 #include "platform/Registry.h"
 #include "store/SqliteStatus.h"
 #include "store/Statement.h"
-#include "store/StoreAge.h"
+#include "store/FoldVersion.h"
 #include "store/StoreVfs.h"
 
 namespace k7q::platform::registry {
@@ -71,7 +71,7 @@ LONG MakeTables(sqlite3* db) {
     if (status == kRegistrySuccess && entry.sql != nullptr) status = Execute(db, entry.sql);
   if (status == kRegistrySuccess)
     status = Execute(db, ("PRAGMA application_id=" + std::to_string(kApplicationId) +
-                          "; PRAGMA user_version=" + std::to_string(kStoreAge))
+                          "; PRAGMA user_version=" + std::to_string(kCurrentFoldVersion))
                              .c_str());
   return status;
 }

@@ -35,9 +35,10 @@ class RegistryStore {
   // Held by the caller of every call of a writing store, so that a fork() can wait until none is
   // inside SQLite; the store lets go of it while it waits for its turn.
   std::mutex& Inside() { return inside_; }
-  // The same for every store of the process that is connected to the same file, and new for each
-  // file connected to, so that keys opened on another file are told apart.
-  std::uint64_t Generation() const { return generation_; }
+  // The serial number of the store file connected to: the same for every store of the process
+  // that is connected to the same file, and new for each file connected to, so that keys opened
+  // on another file are told apart.
+  std::uint64_t FileSerial() const { return fileSerial_; }
 
   LONG FindPath(KeyId parent, const std::vector<Name>& path, KeyId* id);
   // Writes wait for the writers ahead of them until `deadline`.
@@ -55,13 +56,17 @@ class RegistryStore {
  private:
   void Disconnect();
   LONG Prepare();
-  // `foldsAgree` stays true while the key found is one that stores of either age find alike.
+  // `foldsAgree` stays true while the key found is one that stores of either fold version find
+  // alike.
   LONG FindChild(KeyId parent, const Name& name, KeyId* id, bool* foldsAgree);
-  // Before the first write of a connection: a store of version 0 gets its names folded anew.
+  // Before the first write of a connection: a store of the legacy fold gets its names folded anew.
   void RefoldOnce();
-  // Before a write finds its key: the names folded anew in a store of the first age, so that
+  // Before a write finds its key: the names folded anew in a store of the legacy fold, so that
   // the key is found by the names as the write leaves them.
   LONG RefoldBeforeFirstWrite(Clock::time_point deadline);
+  // After any store of the process folded the names anew: the key paths and values read before
+  // may be found otherwise now.
+  void ForgetReadsAfterRefold();
   // The row at `index` among those that `names` gives for `key` (a stored fold, then a spelling),
   // in the registry's order; `stored` gets its fold as stored, `spelling` its spelling.
   LONG NameAt(Statement& names, KeyId key, DWORD index, WideString* stored, WideString* spelling);
@@ -78,7 +83,7 @@ class RegistryStore {
   LONG Commit();
 
   StoreConnection connection_;
-  std::uint64_t generation_ = 0;
+  std::uint64_t fileSerial_ = 0;
   bool refoldTried_ = false;
   std::uint64_t refoldsSeen_ = 0;
   Statement findKey_, insertKey_, getValue_, putValue_, begin_, commit_, rollback_;
