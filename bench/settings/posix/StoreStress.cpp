@@ -5,6 +5,7 @@
 // was lost. This process never calls the library itself: every caller is a child forked from it,
 // so that none inherits SQLite's state for the store.
 // Usage: store_stress [faults|stopped|first|all] [SECONDS a writer stays stopped, default 60]
+//        store_stress writers COUNT SECONDS   (how evenly COUNT writer processes share the store)
 #include <K7QCommon.h>
 
 #include <fcntl.h>
@@ -576,6 +577,50 @@ void StoppedForLong(int seconds) {
   delete stopped;
 }
 
+// `writers` processes writing together for `seconds`: how many writes each got in, beside one
+// writer alone for as long. Each writer waits its turn, so a fair queue gives every writer nearly
+// the mean.
+void Fairness(int writers, int seconds) {
+  const auto run = [&](int count) {
+    const ScratchStore store;
+    Seed();
+    auto* counts = Shared<std::atomic<long>>(static_cast<std::size_t>(count));
+    auto* refused = Shared<std::atomic<long>>();
+    auto* go = Shared<std::atomic<bool>>();
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < count; ++writer)
+      children.push_back(Fork([&, writer] {
+        while (!*go) Pause(1);
+        const auto until = Clock::now() + std::chrono::seconds(seconds);
+        for (DWORD n = 0; Clock::now() < until; ++n)
+          ++(Write("f" + std::to_string(writer), n) == 1 ? counts[writer] : *refused);
+        return 0;
+      }));
+    Pause(200 + 2 * count);
+    *go = true;
+    for (const pid_t child : children) Reap(child, 1000 * (seconds + 60));
+    std::vector<long> each(counts, counts + count);
+    std::sort(each.begin(), each.end());
+    long total = 0;
+    for (const long n : each) total += n;
+    struct {
+      long total, fewest, most, refused;
+    } result{total, each.front(), each.back(), *refused};
+    munmap(counts, sizeof(std::atomic<long>) * static_cast<std::size_t>(count));
+    return result;
+  };
+  const auto alone = run(1);
+  const auto together = run(writers);
+  const double mean = static_cast<double>(together.total) / writers;
+  std::printf("%-28s %d writers in %d s: %ld writes (%.2fx one writer alone: %ld), each %ld to %ld (mean %.1f, "
+              "%+.1f%% to %+.1f%%), %ld refused\n",
+              "writers together", writers, seconds, together.total,
+              static_cast<double>(together.total) / static_cast<double>(alone.total), alone.total, together.fewest,
+              together.most, mean, 100 * (static_cast<double>(together.fewest) / mean - 1),
+              100 * (static_cast<double>(together.most) / mean - 1), together.refused);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -588,6 +633,7 @@ int main(int argc, char** argv) {
     FirstUse(64, 16, "first use by 64 x 16");
   }
   if (what == "first") FirstUse(64, 16, "first use by 64 x 16");
+  if (what == "writers" && argc > 3) Fairness(std::atoi(argv[2]), std::atoi(argv[3]));
   if (what == "stopped" || what == "all") StoppedForLong(seconds);
   return 0;
 }

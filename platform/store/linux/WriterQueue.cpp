@@ -21,13 +21,14 @@
 #include <cstring>
 #include <vector>
 
+#include "store/StoreFile.h"
+
 namespace k7q::platform::registry {
 namespace {
 
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-constexpr mode_t kQueueMode = 0644;
 // Offset of the arrival at time 0; every later arrival is one byte per nanosecond above it.
 constexpr off_t kFirstTicket = 1;
 // How often a writer looks whether it has moved up, by how many running writers are ahead of it.
@@ -37,8 +38,9 @@ constexpr microseconds kNearLooksEvery{1000};
 // Further back, a writer looks less often the longer it has waited, up to this.
 constexpr milliseconds kFarLooksAtMost{20};
 constexpr int kCountedAhead = 4;
-// Each look asks the kernel at most this often; a queue that needs more counts as full.
-constexpr int kMostAsks = 32;
+// Each look asks the kernel at most this often (more where many writers ahead are stopped); a
+// queue that needs more counts as full.
+constexpr int kMostAsks = 256;
 // A writer that did not run for this long may have been passed over as stopped: it queues anew.
 constexpr milliseconds kLostTurnAfter{250};
 
@@ -139,7 +141,7 @@ void WriterQueue::Reopen() {
     struct stat info {};
     if (lstat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) ClearPath(path_);
     bool made = true;
-    int file = open(path_.c_str(), kFlags | O_CREAT | O_EXCL, kQueueMode);
+    int file = open(path_.c_str(), kFlags | O_CREAT | O_EXCL, kStoreFileMode);
     if (file < 0 && errno == EEXIST) {
       made = false;
       file = open(path_.c_str(), kFlags);
@@ -154,7 +156,7 @@ void WriterQueue::Reopen() {
       continue;
     }
     // Readable by every writer, whatever the umask or a change since; only its owner can set it.
-    if (made || (info.st_mode & 07777) != kQueueMode) fchmod(file, kQueueMode);
+    if (made || (info.st_mode & 07777) != kStoreFileMode) fchmod(file, kStoreFileMode);
     file_ = file;
     device_ = info.st_dev;
     inode_ = info.st_ino;
@@ -165,7 +167,9 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
                                               const std::function<void(Clock::duration)>& pause) {
   // The file at the path may have been replaced or removed since: the queue is the file there now.
   struct stat info {};
-  if (!path_.empty() && (file_ < 0 || lstat(path_.c_str(), &info) != 0 || info.st_dev != device_ || info.st_ino != inode_)) Reopen();
+  if (!path_.empty() &&
+      (file_ < 0 || lstat(path_.c_str(), &info) != 0 || info.st_dev != device_ || info.st_ino != inode_))
+    Reopen();
 
   off_t ticket = 0;
   const auto queue = [&] {

@@ -157,7 +157,8 @@ LONG ExamineStoreFile(const std::string& path, StoreContent* content) {
 std::string NewStoreImage() {
   sqlite3* db = nullptr;
   std::string image;
-  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK && MakeTables(db) == kRegistrySuccess) {
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      MakeTables(db) == kRegistrySuccess) {
     sqlite3_int64 size = 0;
     if (unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0)) {
       image.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));

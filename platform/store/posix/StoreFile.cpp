@@ -20,8 +20,6 @@ namespace {
 constexpr const char* kDefaultStorePath = "/var/lib/k7qcommon/registry.db";
 // The store's folder is open to every user, as the store is readable by every user.
 constexpr mode_t kFolderMode = 0755;
-// The store is readable by every user, like the folder.
-constexpr mode_t kStoreMode = 0644;
 
 StoreClock storeClock = nullptr;
 
@@ -198,9 +196,9 @@ bool StoreFile::IsStillTheFile(FileCheck check) {
 bool StoreFile::PlaceNewStore(const std::string& path, const std::string& image) {
   static std::atomic<unsigned> made{0};
   const std::string draft = path + "-new-" + std::to_string(getpid()) + "-" + std::to_string(made++);
-  const int file = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kStoreMode);
+  const int file = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kStoreFileMode);
   if (file < 0) return false;
-  bool written = fchmod(file, kStoreMode) == 0;
+  bool written = fchmod(file, kStoreFileMode) == 0;
   for (std::size_t done = 0; written && done < image.size();) {
     const ssize_t wrote = write(file, image.data() + done, image.size() - done);
     written = wrote > 0;

@@ -14,6 +14,10 @@
 
 namespace k7q::platform::registry {
 
+// The mode of the store and of every file made beside it: readable by every user, as the
+// machine-wide key is.
+inline constexpr mode_t kStoreFileMode = 0644;
+
 // The store file: K7QCOMMON_REGISTRY when set, else the machine-wide default. The text is the
 // environment's own, looked up on every call without a copy: copy it to keep it.
 std::string_view StorePath();
