@@ -46,7 +46,7 @@ constexpr milliseconds kLostTurnAfter{250};
 
 // Whether the process is stopped by a signal or a tracer: the third field of /proc/PID/stat,
 // after the name in parentheses (which may itself hold any character).
-bool IsStopped(pid_t pid) {
+bool ProcessIsStopped(pid_t pid) {
   if (pid <= 0) return false;  // in another pid namespace: cannot be told, so counts as running
   char path[32];
   std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
@@ -61,13 +61,45 @@ bool IsStopped(pid_t pid) {
   return end != nullptr && end[1] == ' ' && (end[2] == 'T' || end[2] == 't');
 }
 
+// The writers a waiter has seen ahead of it. A writer's state is read only once it has held the
+// same place a while, and then only now and then: most writers ahead move on long before.
+class WritersAhead {
+ public:
+  bool IsStopped(pid_t pid, off_t ticket) {
+    const auto now = WriterQueue::Clock::now();
+    const auto seen =
+        std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.pid == pid && s.ticket == ticket; });
+    if (seen == seen_.end()) {
+      if (seen_.size() == kMostRemembered) seen_.clear();
+      seen_.push_back({pid, ticket, now, false});
+      return false;
+    }
+    if (now - seen->looked >= kLookAgainAfter) {
+      seen->stopped = ProcessIsStopped(pid);
+      seen->looked = now;
+    }
+    return seen->stopped;
+  }
+
+ private:
+  static constexpr std::size_t kMostRemembered = 64;
+  static constexpr milliseconds kLookAgainAfter{5};
+  struct Seen {
+    pid_t pid;
+    off_t ticket;
+    WriterQueue::Clock::time_point looked;
+    bool stopped;
+  };
+  std::vector<Seen> seen_;
+};
+
 // A byte range of the queue file, [start, end).
 struct Span {
   off_t start, end;
 };
 
 // How many processes that are not stopped hold a byte of `span`, counted up to kCountedAhead.
-int RunningHolders(int file, Span span) {
+int RunningHolders(int file, Span span, WritersAhead& ahead) {
   std::vector<Span> open{span};
   int running = 0;
   for (int asks = 0; !open.empty(); ++asks) {
@@ -83,7 +115,7 @@ int RunningHolders(int file, Span span) {
     if (fcntl(file, F_GETLK, &lock) != 0) return kCountedAhead;
     if (lock.l_type == F_UNLCK) continue;
     const off_t end = lock.l_len == 0 ? look.end : std::min(look.end, lock.l_start + lock.l_len);
-    if (!IsStopped(lock.l_pid) && ++running == kCountedAhead) return running;
+    if (!ahead.IsStopped(lock.l_pid, lock.l_start) && ++running == kCountedAhead) return running;
     if (look.start < lock.l_start) open.push_back({look.start, lock.l_start});
     if (end < look.end) open.push_back({end, look.end});
   }
@@ -172,6 +204,7 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
     Reopen();
 
   off_t ticket = 0;
+  WritersAhead writersAhead;
   const auto queue = [&] {
     if (ticket != 0) LockTicket(file_, ticket, F_UNLCK);
     ticket = TicketNow();
@@ -187,7 +220,7 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
     // Longer away than it slept: stopped, and maybe passed over meanwhile.
     if (ticket != 0 && now - looked > slept + kLostTurnAfter) queue();
     looked = now;
-    const int ahead = ticket == 0 ? 0 : RunningHolders(file_, {kFirstTicket, ticket});
+    const int ahead = ticket == 0 ? 0 : RunningHolders(file_, {kFirstTicket, ticket}, writersAhead);
     if (ahead == 0) {
       tried = tryLock();
       if (tried != Try::kBusy) break;
