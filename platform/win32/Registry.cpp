@@ -2,6 +2,8 @@
 // The registry service on Windows: the system's own registry functions.
 #include "platform/Registry.h"
 
+#include "platform/LastError.h"
+
 namespace k7q::platform {
 namespace {
 
@@ -49,5 +51,8 @@ LONG RegistryEnumValue(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLen
 }
 
 LONG RegistryCloseKey(RegistryKey key) { return RegCloseKey(Handle(key)); }
+
+// The registry's codes are the system's error numbers.
+bool RegistryStatusText(LONG status, CString& text) { return SystemErrorText(static_cast<DWORD>(status), text); }
 
 }  // namespace k7q::platform

@@ -4,6 +4,7 @@
 // functions; on Linux they keep HKEY_LOCAL_MACHINE in a database file of our own.
 #pragma once
 
+#include <K7QFramework/CString.h>
 #include <K7QFramework/PlatformTypes.h>
 
 #include <cstdint>
@@ -78,6 +79,11 @@ LONG RegistryEnumValue(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLen
                        DWORD* size);
 // RegCloseKey.
 LONG RegistryCloseKey(RegistryKey key);
+
+// A person's text for a return code of these functions: the system's message on Windows; on
+// Linux one of ours, which names the settings store where the code comes from it. False (and
+// `text` untouched) for a code it has no text for.
+bool RegistryStatusText(LONG status, CString& text);
 
 // A key below kLocalMachine, open for as long as this lives: opened with `access`, or with
 // `create` made first along with every missing key above it.
