@@ -527,8 +527,8 @@ void FirstUse(int processes, int threads, const char* row) {
   }
   char note[256];
   std::snprintf(note, sizeof note,
-                "%ld writes: %ld refused, slowest %.1f ms; reads p50 %.2f ms, p99 %.2f ms, max %.1f ms, %ld answered 0 "
-                "(before the thread's first write was there); %d store, %d drafts left; %d processes failed",
+                "%ld writes: %ld refused, slowest %.1f ms; reads p50 %.2f ms, p99 %.2f ms, max %.1f ms, %ld answered 0; "
+                "%d store, %d drafts left; %d processes failed",
                 result->writes + result->refused, result->refused.load(), static_cast<double>(*slowestWrite) / 1000,
                 static_cast<double>(reads[calls / 2]) / 1000, static_cast<double>(reads[calls * 99 / 100]) / 1000,
                 static_cast<double>(reads.back()) / 1000, result->failedReads.load(), stores, drafts, failed);

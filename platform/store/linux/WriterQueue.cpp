@@ -32,12 +32,12 @@ using std::chrono::milliseconds;
 // Offset of the arrival at time 0; every later arrival is one byte per nanosecond above it.
 constexpr off_t kFirstTicket = 1;
 // How often a writer looks whether it has moved up, by how many running writers are ahead of it.
-constexpr microseconds kTryEvery{100};       // its turn: it tries SQLite's lock
-constexpr microseconds kNextLooksEvery{200};  // one ahead
-constexpr microseconds kNearLooksEvery{1000};
-// Further back, a writer looks less often the longer it has waited, up to this.
+constexpr microseconds kTryEvery{100};  // its turn: it tries SQLite's lock
+// With writers ahead: this often for each, so that it looks again before they are all served.
+constexpr microseconds kLooksEveryPerWriterAhead{200};
+// Further back than it counts, a writer looks less often the longer it has waited, up to this.
 constexpr milliseconds kFarLooksAtMost{20};
-constexpr int kCountedAhead = 4;
+constexpr int kCountedAhead = 8;
 // Each look asks the kernel at most this often (more where many writers ahead are stopped); a
 // queue that needs more counts as full.
 constexpr int kMostAsks = 256;
@@ -226,12 +226,11 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
       if (tried != Try::kBusy) break;
     }
     if (Clock::now() >= deadline) break;
-    const microseconds every = ahead == 0 ? kTryEvery
-                               : ahead == 1 ? kNextLooksEvery
-                               : ahead < kCountedAhead
-                                   ? kNearLooksEvery
-                                   : std::clamp(std::chrono::duration_cast<microseconds>(now - arrived) / 16,
-                                                microseconds(kNearLooksEvery), microseconds(kFarLooksAtMost));
+    const microseconds near = kLooksEveryPerWriterAhead * ahead;
+    const auto waited = std::chrono::duration_cast<microseconds>(now - arrived);
+    const microseconds every = ahead == 0              ? kTryEvery
+                               : ahead < kCountedAhead ? near
+                                                       : std::clamp(waited / 16, near, microseconds(kFarLooksAtMost));
     slept = std::min<Clock::duration>(every, deadline - Clock::now());
     pause(slept);
   }
