@@ -31,13 +31,11 @@ using std::chrono::milliseconds;
 
 // Offset of the arrival at time 0; every later arrival is one byte per nanosecond above it.
 constexpr off_t kFirstTicket = 1;
-// How often a writer looks whether it has moved up, by how many running writers are ahead of it.
+// How often a writer looks whether it has moved up.
 constexpr microseconds kTryEvery{100};  // its turn: it tries SQLite's lock
-// With writers ahead: this often for each, so that it looks again before they are all served.
-constexpr microseconds kLooksEveryPerWriterAhead{200};
-// Further back than it counts, a writer looks less often the longer it has waited, up to this.
+// With writers ahead, it looks again at least this often, and at most this seldom.
+constexpr microseconds kNearLooksEvery{200};
 constexpr milliseconds kFarLooksAtMost{20};
-constexpr int kCountedAhead = 8;
 // Each look asks the kernel at most this often (more where many writers ahead are stopped); a
 // queue that needs more counts as full.
 constexpr int kMostAsks = 256;
@@ -98,12 +96,13 @@ struct Span {
   off_t start, end;
 };
 
-// How many processes that are not stopped hold a byte of `span`, counted up to kCountedAhead.
-int RunningHolders(int file, Span span, WritersAhead& ahead) {
+// The lowest byte of `span` that a process that is not stopped holds (the kernel answers with the
+// oldest lock it finds, which is mostly the writer first in line); `span.end` where there is none.
+off_t FirstRunningHolder(int file, Span span, WritersAhead& ahead) {
   std::vector<Span> open{span};
-  int running = 0;
   for (int asks = 0; !open.empty(); ++asks) {
-    if (asks == kMostAsks) return kCountedAhead;
+    // A lock that cannot be looked at counts as a writer ahead: the wait stays bounded.
+    if (asks == kMostAsks) return span.start;
     const Span look = open.back();
     open.pop_back();
     struct flock lock {};
@@ -111,15 +110,14 @@ int RunningHolders(int file, Span span, WritersAhead& ahead) {
     lock.l_whence = SEEK_SET;
     lock.l_start = look.start;
     lock.l_len = look.end - look.start;
-    // A lock that cannot be looked at counts as a writer ahead: the wait stays bounded.
-    if (fcntl(file, F_GETLK, &lock) != 0) return kCountedAhead;
+    if (fcntl(file, F_GETLK, &lock) != 0) return span.start;
     if (lock.l_type == F_UNLCK) continue;
+    if (!ahead.IsStopped(lock.l_pid, lock.l_start)) return lock.l_start;
     const off_t end = lock.l_len == 0 ? look.end : std::min(look.end, lock.l_start + lock.l_len);
-    if (!ahead.IsStopped(lock.l_pid, lock.l_start) && ++running == kCountedAhead) return running;
     if (look.start < lock.l_start) open.push_back({look.start, lock.l_start});
     if (end < look.end) open.push_back({end, look.end});
   }
-  return running;
+  return span.end;
 }
 
 bool LockTicket(int file, off_t ticket, short type) {
@@ -211,8 +209,7 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
     if (!LockTicket(file_, ticket, F_RDLCK)) ticket = 0;
   };
   if (file_ >= 0) queue();
-  const auto arrived = Clock::now();
-  auto looked = arrived;
+  auto looked = Clock::now();
   Clock::duration slept{};
   Try tried = Try::kBusy;
   for (;;) {
@@ -220,17 +217,17 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
     // Longer away than it slept: stopped, and maybe passed over meanwhile.
     if (ticket != 0 && now - looked > slept + kLostTurnAfter) queue();
     looked = now;
-    const int ahead = ticket == 0 ? 0 : RunningHolders(file_, {kFirstTicket, ticket}, writersAhead);
-    if (ahead == 0) {
+    const off_t first = ticket == 0 ? ticket : FirstRunningHolder(file_, {kFirstTicket, ticket}, writersAhead);
+    if (first == ticket) {
       tried = tryLock();
       if (tried != Try::kBusy) break;
     }
     if (Clock::now() >= deadline) break;
-    const microseconds near = kLooksEveryPerWriterAhead * ahead;
-    const auto waited = std::chrono::duration_cast<microseconds>(now - arrived);
-    const microseconds every = ahead == 0              ? kTryEvery
-                               : ahead < kCountedAhead ? near
-                                                       : std::clamp(waited / 16, near, microseconds(kFarLooksAtMost));
+    // The writers ahead came one commit apart, or closer: the wait left is about the time between
+    // the first one's arrival and this one's, and this writer looks again well before it ends.
+    const auto ahead = std::chrono::duration_cast<microseconds>(std::chrono::nanoseconds(ticket - first));
+    const microseconds every =
+        first == ticket ? kTryEvery : std::clamp(ahead / 4, kNearLooksEvery, microseconds(kFarLooksAtMost));
     slept = std::min<Clock::duration>(every, deadline - Clock::now());
     pause(slept);
   }
