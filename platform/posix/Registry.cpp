@@ -3,11 +3,14 @@
 // process's connections to the store file.
 #include "platform/Registry.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +70,12 @@ class OpenKeys {
     const std::lock_guard guard(shard.lock);
     return shard.open.erase(static_cast<std::uintptr_t>(key)) == 1;
   }
+  void LockAll() {
+    for (Shard& shard : shards_) shard.lock.lock();
+  }
+  void UnlockAll() {
+    for (Shard& shard : shards_) shard.lock.unlock();
+  }
 
  private:
   static constexpr std::uintptr_t kShards = 64;
@@ -92,6 +101,21 @@ struct Registry {
   Registry() : readers(std::max(4u, std::thread::hardware_concurrency())) {
     for (auto& reader : readers) reader = std::make_unique<ReaderStore>();
   }
+  // fork() waits until no call is inside a store, so that the child finds the library's state
+  // whole and every lock of it free (SQLite's own among them), but for a write waiting for its
+  // turn: the child has no such thread, and starts with the writers' lock free.
+  // In the order the calls take them.
+  void BeforeFork() {
+    writer.Inside().lock();
+    for (auto& reader : readers) reader->lock.lock();
+    open.LockAll();
+  }
+  void AfterFork(bool child) {
+    open.UnlockAll();
+    for (auto& reader : readers) reader->lock.unlock();
+    writer.Inside().unlock();
+    if (child) new (&writeLock) std::timed_mutex;
+  }
   OpenKeys open;
   std::vector<std::unique_ptr<ReaderStore>> readers;
   std::timed_mutex writeLock;
@@ -100,7 +124,11 @@ struct Registry {
 
 // Never destroyed: a thread may still call while the process exits.
 Registry& TheRegistry() {
-  static Registry* registry = new Registry;
+  static Registry* registry = [] {
+    pthread_atfork([] { TheRegistry().BeforeFork(); }, [] { TheRegistry().AfterFork(false); },
+                   [] { TheRegistry().AfterFork(true); });
+    return new Registry;
+  }();
   return *registry;
 }
 
@@ -121,6 +149,7 @@ LONG Writing(Call&& call) {
   const auto deadline = Clock::now() + registry::StoreConnection::kBusyWait;
   const std::unique_lock guard(registry.writeLock, deadline);
   if (!guard.owns_lock()) return kRegistryIoFailed;  // as a write that SQLite's wait gave up on
+  const std::lock_guard inside(registry.writer.Inside());
   return call(registry.open, registry.writer, deadline);
 }
 

@@ -1,168 +1,238 @@
 // SPDX-License-Identifier: MIT
-// A ticket queue in shared memory: each writer takes the next ticket and sleeps on its own futex
-// word until the ticket is served, so a release wakes one writer, the next, and no herd. Each
-// ticket holder keeps an open-file-description lock on a byte of its own from taking the ticket
-// to handing the turn on; the kernel drops it when the holder dies, and the writer behind it then
-// skips the dead ticket. OFD locks, unlike POSIX record locks, belong to our own descriptor, so
-// no descriptor of the store's files that SQLite locks is ever opened or closed here.
+// The queue holds nothing but record locks: each waiting writer takes a read lock on one byte of
+// the queue file, at the offset of its arrival time on the machine's monotonic clock, and its turn
+// has come when no running process holds a byte below it. Nothing is read from or written to the
+// file, so what is done to its contents cannot touch a caller, and no memory is shared.
+//
+// Record locks are the process's own: the kernel drops them when it dies, and a child of fork()
+// starts without them. A lock answers who holds it, so a writer ahead that is stopped (a signal, a
+// debugger) is passed over; when it runs again it notices the time it lost and queues anew. The
+// caller lets one writer of the process wait at a time, and the file is opened only here, so that
+// closing a descriptor never drops a lock that another part of the process relies on.
 #include "store/WriterQueue.h"
 
 #include <fcntl.h>
-#include <linux/futex.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <thread>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "store/StoreFile.h"
 
 namespace k7q::platform::registry {
-
 namespace {
 
-constexpr std::size_t kFileBytes = 4096;
-constexpr std::size_t kBells = (kFileBytes - 64) / sizeof(std::uint32_t);
-// Lock bytes: the door that makes taking a ticket and locking its byte one step, then one byte
-// per ticket, more than there are writers waiting at once.
-constexpr off_t kDoor = 0;
-constexpr std::uint32_t kTicketBytes = 1u << 20;
-// The writer next in line looks this often whether the one served is still alive; the others
-// sleep longer, since a turn that reaches them rings their bell.
-constexpr std::chrono::milliseconds kNextLooksEvery{2};
-constexpr std::chrono::milliseconds kOthersLookEvery{100};
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
 
-off_t ByteOf(std::uint32_t ticket) { return 1 + static_cast<off_t>(ticket % kTicketBytes); }
+// Offset of the arrival at time 0; every later arrival is one byte per nanosecond above it.
+constexpr off_t kFirstTicket = 1;
+// How often a writer looks whether it has moved up.
+constexpr microseconds kTryEvery{100};  // its turn: it tries SQLite's lock
+// With writers ahead, it looks again at least this often, and at most this seldom.
+constexpr microseconds kNearLooksEvery{200};
+constexpr milliseconds kFarLooksAtMost{20};
+// Each look asks the kernel at most this often (more where many writers ahead are stopped); a
+// queue that needs more counts as full.
+constexpr int kMostAsks = 256;
+// A writer that did not run for this long may have been passed over as stopped: it queues anew.
+constexpr milliseconds kLostTurnAfter{250};
 
-bool LockByte(int file, off_t byte, short type) {
+// Whether the process is stopped by a signal or a tracer: the third field of /proc/PID/stat,
+// after the name in parentheses (which may itself hold any character).
+bool ProcessIsStopped(pid_t pid) {
+  if (pid <= 0) return false;  // in another pid namespace: cannot be told, so counts as running
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  const int file = open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  char text[512];
+  const ssize_t got = read(file, text, sizeof text - 1);
+  close(file);
+  if (got <= 0) return false;
+  text[got] = '\0';
+  const char* end = std::strrchr(text, ')');
+  return end != nullptr && end[1] == ' ' && (end[2] == 'T' || end[2] == 't');
+}
+
+// The writers a waiter has seen ahead of it. A writer's state is read only once it has held the
+// same place a while, and then only now and then: most writers ahead move on long before.
+class WritersAhead {
+ public:
+  bool IsStopped(pid_t pid, off_t ticket) {
+    const auto now = WriterQueue::Clock::now();
+    const auto seen =
+        std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.pid == pid && s.ticket == ticket; });
+    if (seen == seen_.end()) {
+      if (seen_.size() == kMostRemembered) seen_.clear();
+      seen_.push_back({pid, ticket, now, false});
+      return false;
+    }
+    if (now - seen->looked >= kLookAgainAfter) {
+      seen->stopped = ProcessIsStopped(pid);
+      seen->looked = now;
+    }
+    return seen->stopped;
+  }
+
+ private:
+  static constexpr std::size_t kMostRemembered = 64;
+  static constexpr milliseconds kLookAgainAfter{5};
+  struct Seen {
+    pid_t pid;
+    off_t ticket;
+    WriterQueue::Clock::time_point looked;
+    bool stopped;
+  };
+  std::vector<Seen> seen_;
+};
+
+// A byte range of the queue file, [start, end).
+struct Span {
+  off_t start, end;
+};
+
+// The lowest byte of `span` that a process that is not stopped holds (the kernel answers with the
+// oldest lock it finds, which is mostly the writer first in line); `span.end` where there is none.
+off_t FirstRunningHolder(int file, Span span, WritersAhead& ahead) {
+  std::vector<Span> open{span};
+  for (int asks = 0; !open.empty(); ++asks) {
+    // A lock that cannot be looked at counts as a writer ahead: the wait stays bounded.
+    if (asks == kMostAsks) return span.start;
+    const Span look = open.back();
+    open.pop_back();
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = look.start;
+    lock.l_len = look.end - look.start;
+    if (fcntl(file, F_GETLK, &lock) != 0) return span.start;
+    if (lock.l_type == F_UNLCK) continue;
+    if (!ahead.IsStopped(lock.l_pid, lock.l_start)) return lock.l_start;
+    const off_t end = lock.l_len == 0 ? look.end : std::min(look.end, lock.l_start + lock.l_len);
+    if (look.start < lock.l_start) open.push_back({look.start, lock.l_start});
+    if (end < look.end) open.push_back({end, look.end});
+  }
+  return span.end;
+}
+
+bool LockTicket(int file, off_t ticket, short type) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  lock.l_start = byte;
+  lock.l_start = ticket;
   lock.l_len = 1;
-  return fcntl(file, F_OFD_SETLK, &lock) == 0;
+  return fcntl(file, F_SETLK, &lock) == 0;
 }
 
-long Futex(std::atomic<std::uint32_t>& word, int operation, std::uint32_t value, const timespec* timeout) {
-  return syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), operation, value, timeout, nullptr, 0);
+off_t TicketNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return kFirstTicket + static_cast<off_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-}  // namespace
-
-// The file's layout; the words are shared by every process that maps it.
-struct WriterQueue::Shared {
-  std::atomic<std::uint32_t> next;     // the ticket the next writer takes
-  std::atomic<std::uint32_t> serving;  // the ticket whose turn it is
-  std::uint32_t reserved[14];
-  std::atomic<std::uint32_t> bells[kBells];  // rung when the turn comes to a ticket
-};
-static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
-
-namespace {
-
-void Ring(std::atomic<std::uint32_t>* bells, std::uint32_t ticket) {
-  std::atomic<std::uint32_t>& bell = bells[ticket % kBells];
-  bell.fetch_add(1, std::memory_order_release);
-  Futex(bell, FUTEX_WAKE, INT_MAX, nullptr);
+// Makes room for the queue file where something else stands at its path. Only the entry goes: a
+// link is removed, never followed, and a folder only when it is empty.
+void ClearPath(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return;
+  if (S_ISDIR(info.st_mode))
+    rmdir(path.c_str());
+  else
+    unlink(path.c_str());
 }
 
 }  // namespace
 
 void WriterQueue::Open(const std::string& storePath) {
-  static_assert(sizeof(Shared) <= kFileBytes);
   Close();
-  const std::string path = storePath + "-queue";
-  constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int file = open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
-  const bool made = file >= 0;
-  if (!made && errno == EEXIST) file = open(path.c_str(), kFlags);
-  if (file < 0) return;
-  struct stat info {};
-  // Readable by all like the store; a process that made it under a narrow umask widens it.
-  if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || (made && fchmod(file, 0644) != 0) ||
-      (info.st_size < static_cast<off_t>(kFileBytes) && ftruncate(file, kFileBytes) != 0)) {
-    close(file);
-    return;
-  }
-  void* mapped = mmap(nullptr, kFileBytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
-  if (mapped == MAP_FAILED) {
-    close(file);
-    return;
-  }
-  file_ = file;
-  shared_ = static_cast<Shared*>(mapped);
+  path_ = storePath + "-queue";
+  Reopen();
 }
 
 void WriterQueue::Close() {
-  if (shared_ != nullptr) munmap(shared_, kFileBytes);
+  CloseFile();
+  path_.clear();
+}
+
+void WriterQueue::CloseFile() {
   if (file_ >= 0) close(file_);
-  shared_ = nullptr;
   file_ = -1;
-  holding_ = false;
 }
 
-bool WriterQueue::TakeTicket(Clock::time_point deadline) {
-  while (!LockByte(file_, kDoor, F_WRLCK)) {
-    // The door is held for a few instructions; a process stopped there holds it for good.
-    if ((errno != EAGAIN && errno != EACCES) || Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(20));
-  }
-  const std::uint32_t ticket = shared_->next.load(std::memory_order_relaxed);
-  const bool locked = LockByte(file_, ByteOf(ticket), F_WRLCK);
-  if (locked) shared_->next.store(ticket + 1, std::memory_order_release);
-  LockByte(file_, kDoor, F_UNLCK);
-  ticket_ = ticket;
-  return locked;
-}
-
-bool WriterQueue::TicketHeld(std::uint32_t ticket) const {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = ByteOf(ticket);
-  lock.l_len = 1;
-  // Fails safe: a lock that cannot be looked at counts as held.
-  return fcntl(file_, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
-}
-
-bool WriterQueue::WaitForTurn(Clock::time_point deadline) {
-  if (shared_ == nullptr) return true;
-  if (!TakeTicket(deadline)) return Clock::now() < deadline;  // a queue that fails lets SQLite's lock decide
-  holding_ = true;
-  std::atomic<std::uint32_t>& bell = shared_->bells[ticket_ % kBells];
-  for (;;) {
-    const std::uint32_t rung = bell.load(std::memory_order_acquire);
-    std::uint32_t served = shared_->serving.load(std::memory_order_acquire);
-    const auto ahead = static_cast<std::int32_t>(ticket_ - served);
-    if (ahead <= 0) return true;
-    if (!TicketHeld(served)) {
-      // Its writer died or gave up: the turn passes on.
-      if (shared_->serving.compare_exchange_strong(served, served + 1, std::memory_order_acq_rel)) Ring(shared_->bells, served + 1);
+void WriterQueue::Reopen() {
+  CloseFile();
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  for (int attempt = 0; attempt < 3 && file_ < 0; ++attempt) {
+    struct stat info {};
+    if (lstat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) ClearPath(path_);
+    bool made = true;
+    int file = open(path_.c_str(), kFlags | O_CREAT | O_EXCL, kStoreFileMode);
+    if (file < 0 && errno == EEXIST) {
+      made = false;
+      file = open(path_.c_str(), kFlags);
+    }
+    if (file < 0) {
+      // Unreadable to us (its mode taken away): made anew, where this writer may.
+      if (errno == EACCES) unlink(path_.c_str());
       continue;
     }
-    const auto now = Clock::now();
-    if (now >= deadline) {
-      LockByte(file_, ByteOf(ticket_), F_UNLCK);
-      holding_ = false;
-      return false;
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+      close(file);
+      continue;
     }
-    const auto look = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::min<Clock::duration>(deadline - now, ahead == 1 ? kNextLooksEvery : kOthersLookEvery));
-    const timespec timeout{static_cast<time_t>(look.count() / 1000000000), static_cast<long>(look.count() % 1000000000)};
-    Futex(bell, FUTEX_WAIT, rung, &timeout);
+    // Readable by every writer, whatever the umask or a change since; only its owner can set it.
+    if (made || (info.st_mode & 07777) != kStoreFileMode) fchmod(file, kStoreFileMode);
+    file_ = file;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
   }
 }
 
-void WriterQueue::EndTurn() {
-  if (!holding_) return;
-  std::uint32_t served = ticket_;
-  if (shared_->serving.compare_exchange_strong(served, ticket_ + 1, std::memory_order_acq_rel)) Ring(shared_->bells, ticket_ + 1);
-  // Only after the turn has passed: a ticket whose byte is free and still served is dead.
-  LockByte(file_, ByteOf(ticket_), F_UNLCK);
-  holding_ = false;
+WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const std::function<Try()>& tryLock,
+                                              const std::function<void(Clock::duration)>& pause) {
+  // The file at the path may have been replaced or removed since: the queue is the file there now.
+  struct stat info {};
+  if (!path_.empty() &&
+      (file_ < 0 || lstat(path_.c_str(), &info) != 0 || info.st_dev != device_ || info.st_ino != inode_))
+    Reopen();
+
+  off_t ticket = 0;
+  WritersAhead writersAhead;
+  const auto queue = [&] {
+    if (ticket != 0) LockTicket(file_, ticket, F_UNLCK);
+    ticket = TicketNow();
+    if (!LockTicket(file_, ticket, F_RDLCK)) ticket = 0;
+  };
+  if (file_ >= 0) queue();
+  auto looked = Clock::now();
+  Clock::duration slept{};
+  Try tried = Try::kBusy;
+  for (;;) {
+    const auto now = Clock::now();
+    // Longer away than it slept: stopped, and maybe passed over meanwhile.
+    if (ticket != 0 && now - looked > slept + kLostTurnAfter) queue();
+    looked = now;
+    const off_t first = ticket == 0 ? ticket : FirstRunningHolder(file_, {kFirstTicket, ticket}, writersAhead);
+    if (first == ticket) {
+      tried = tryLock();
+      if (tried != Try::kBusy) break;
+    }
+    if (Clock::now() >= deadline) break;
+    // The writers ahead came one commit apart, or closer: the wait left is about the time between
+    // the first one's arrival and this one's, and this writer looks again well before it ends.
+    const auto ahead = std::chrono::duration_cast<microseconds>(std::chrono::nanoseconds(ticket - first));
+    const microseconds every =
+        first == ticket ? kTryEvery : std::clamp(ahead / 4, kNearLooksEvery, microseconds(kFarLooksAtMost));
+    slept = std::min<Clock::duration>(every, deadline - Clock::now());
+    pause(slept);
+  }
+  if (ticket != 0) LockTicket(file_, ticket, F_UNLCK);
+  return tried;
 }
 
 }  // namespace k7q::platform::registry

@@ -49,10 +49,12 @@ bool RefoldNames(sqlite3* db) {
       "UPDATE registry_keys SET folded = k7q_fold(name) WHERE folded <> k7q_fold(name);"
       "UPDATE registry_values SET folded = k7q_fold(name) WHERE folded <> k7q_fold(name);"
       "PRAGMA user_version=" + std::to_string(kCurrentFoldVersion);
-  const bool refolded = Execute(db, "BEGIN IMMEDIATE") == kRegistrySuccess &&
-                        Execute(db, refold.c_str()) == kRegistrySuccess &&
-                        Execute(db, "COMMIT") == kRegistrySuccess;
-  if (!refolded) Execute(db, "ROLLBACK");
+  // Within the caller's write transaction, whose write it goes before; a refold that fails is
+  // undone alone.
+  const bool refolded = Execute(db, "SAVEPOINT refold") == kRegistrySuccess &&
+                        Execute(db, refold.c_str()) == kRegistrySuccess;
+  if (!refolded) Execute(db, "ROLLBACK TO refold");
+  Execute(db, "RELEASE refold");
   sqlite3_create_function_v2(db, "k7q_fold", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
   return refolded;
 }

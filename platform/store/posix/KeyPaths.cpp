@@ -48,10 +48,8 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
   const LONG found = FindPath(parent, path, id);
   if (found != kRegistryFileNotFound) return found;
 
-  LONG status = WaitForTurn(deadline);
-  if (status != kRegistrySuccess) return status;
-  const HeldTurn turn(queue_, connection_.Database());
-  status = Run(begin_);
+  const WriteScope scope(connection_.Database());
+  LONG status = BeginWrite(deadline);
   if (status != kRegistrySuccess) return status;
   KeyId current = parent;
   bool foldsAgree = true;
@@ -70,16 +68,8 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
     if (status != kRegistrySuccess) break;
     current = sqlite3_last_insert_rowid(connection_.Database());
   }
-  int committed = SQLITE_OK;
-  if (status == kRegistrySuccess) {
-    committed = StatementRun(commit_).Step();
-    status = RegistryStatusOf(committed);
-  }
-  if (status != kRegistrySuccess) {
-    Run(rollback_);
-    if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
-    return status;
-  }
+  if (status == kRegistrySuccess) status = Commit();
+  if (status != kRegistrySuccess) return status;
   if (foldsAgree) cache_.KeepKey(parent, path, current);
   *id = current;
   return kRegistrySuccess;

@@ -31,10 +31,10 @@ LONG RegistryStore::RefoldBeforeFirstWrite(Clock::time_point deadline) {
     refoldTried_ = true;
     return kRegistrySuccess;
   }
-  if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
-  const HeldTurn turn(queue_, connection_.Database());
+  const WriteScope scope(connection_.Database());
+  if (const LONG status = BeginWrite(deadline); status != kRegistrySuccess) return status;
   RefoldOnce();
-  return kRegistrySuccess;
+  return Commit();
 }
 
 void RegistryStore::ForgetReadsAfterRefold() {

@@ -64,6 +64,18 @@ LONG HasOurSchema(sqlite3* db, bool* ours) {
   return kRegistrySuccess;
 }
 
+// The tables and the marks of a store, in a database that has none.
+LONG MakeTables(sqlite3* db) {
+  LONG status = kRegistrySuccess;
+  for (const SchemaEntry& entry : kSchema)
+    if (status == kRegistrySuccess && entry.sql != nullptr) status = Execute(db, entry.sql);
+  if (status == kRegistrySuccess)
+    status = Execute(db, ("PRAGMA application_id=" + std::to_string(kApplicationId) +
+                          "; PRAGMA user_version=" + std::to_string(kCurrentFoldVersion))
+                             .c_str());
+  return status;
+}
+
 }  // namespace
 
 LONG ExamineStore(sqlite3* db, StoreContent* content) {
@@ -142,6 +154,25 @@ LONG ExamineStoreFile(const std::string& path, StoreContent* content) {
   return status;
 }
 
+std::string NewStoreImage() {
+  sqlite3* db = nullptr;
+  std::string image;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      MakeTables(db) == kRegistrySuccess) {
+    sqlite3_int64 size = 0;
+    if (unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0)) {
+      image.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+      sqlite3_free(bytes);
+    }
+  }
+  sqlite3_close(db);
+  // The header's write and read versions, 2 in a database in WAL mode: the mode is the file's,
+  // so that no connection ever needs to switch it while others read.
+  constexpr std::size_t kWriteVersion = 18, kReadVersion = 19;
+  if (image.size() > kReadVersion) image[kWriteVersion] = image[kReadVersion] = 2;
+  return image;
+}
+
 LONG MakeStore(sqlite3* db, std::chrono::milliseconds busyWait) {
   // Changing the journal does not wait for other connections by itself.
   int code = SQLITE_OK;
@@ -155,12 +186,7 @@ LONG MakeStore(sqlite3* db, std::chrono::milliseconds busyWait) {
   StoreContent content = StoreContent::kForeign;
   status = ExamineStore(db, &content);
   if (status == kRegistrySuccess && content == StoreContent::kEmpty) {
-    for (const SchemaEntry& entry : kSchema)
-      if (status == kRegistrySuccess && entry.sql != nullptr) status = Execute(db, entry.sql);
-    if (status == kRegistrySuccess)
-      status = Execute(db, ("PRAGMA application_id=" + std::to_string(kApplicationId) +
-                            "; PRAGMA user_version=" + std::to_string(kCurrentFoldVersion))
-                               .c_str());
+    status = MakeTables(db);
   } else if (status == kRegistrySuccess && content == StoreContent::kForeign) {
     status = kRegistryBadDatabase;
   }

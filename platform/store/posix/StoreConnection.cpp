@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -114,6 +115,12 @@ LONG StoreConnection::Open(const std::string& path, bool create) {
   bool writable = false;
   LONG status = StoreFile::ReadyToConnect(path, create, !TheOpenFiles().IsOpen(path), &writable);
   if (status == kRegistrySuccess && !writable && !HasWalFiles(path)) status = kRegistryFileNotFound;
+  // A missing store is put in place whole, so that no reader meets one half made and no writer
+  // has to switch its journal while others read it; what cannot be placed is made where it lies.
+  struct stat info {};
+  if (status == kRegistrySuccess && create && writable && role_ == StoreRole::kWriter &&
+      lstat(path.c_str(), &info) != 0 && errno == ENOENT)
+    StoreFile::PlaceNewStore(path, NewStoreImage());
   if (status == kRegistrySuccess) status = OpenDatabase(path, writable);
   StoreContent content = StoreContent::kForeign;
   if (status == kRegistrySuccess) status = ExamineStore(db_, &content);

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/Registry.h"
 #include "store/Schema.h"
@@ -56,6 +58,14 @@ bool SetFolderMode(const std::string& directory) {
   const bool set = fchmod(folder, kFolderMode) == 0;
   close(folder);
   return set;
+}
+
+// Makes a name just made in the folder last through a crash.
+void SyncFolder(const std::string& directory) {
+  const int folder = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  fsync(folder);
+  close(folder);
 }
 
 // mkdir -p; false with errno set when a level cannot be made. The kernel follows the links on
@@ -154,6 +164,12 @@ LONG StoreFile::ReadyToConnect(const std::string& path, bool create, bool lookIn
   return status == kRegistrySuccess ? CheckContent(path, info) : status;
 }
 
+StoreFile::FileIdentity StoreFile::IdentityAt(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return {};
+  return {info.st_dev, info.st_ino};
+}
+
 LONG StoreFile::Remember(const std::string& path) {
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) return StatusOfErrno();
@@ -161,6 +177,8 @@ LONG StoreFile::Remember(const std::string& path) {
   path_ = path;
   device_ = info.st_dev;
   inode_ = info.st_ino;
+  wal_ = IdentityAt(path + "-wal");
+  shm_ = IdentityAt(path + "-shm");
   return kRegistrySuccess;
 }
 
@@ -169,9 +187,30 @@ bool StoreFile::IsStillTheFile(FileCheck check) {
   const auto now = Now();
   if (check == FileCheck::kUnlessRecent && now - checkedAt_ < kReadsRecheckFileAfter) return true;
   struct stat info {};
-  const bool same = lstat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+  const bool same = lstat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_ &&
+                    IdentityAt(path_ + "-wal") == wal_ && IdentityAt(path_ + "-shm") == shm_;
   if (same) checkedAt_ = now;
   return same;
+}
+
+bool StoreFile::PlaceNewStore(const std::string& path, const std::string& image) {
+  static std::atomic<unsigned> made{0};
+  const std::string draft = path + "-new-" + std::to_string(getpid()) + "-" + std::to_string(made++);
+  const int file = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kStoreFileMode);
+  if (file < 0) return false;
+  bool written = fchmod(file, kStoreFileMode) == 0;
+  for (std::size_t done = 0; written && done < image.size();) {
+    const ssize_t wrote = write(file, image.data() + done, image.size() - done);
+    written = wrote > 0;
+    if (written) done += static_cast<std::size_t>(wrote);
+  }
+  written = fsync(file) == 0 && written;
+  close(file);
+  // A link never replaces a file at its name: the first store put there is the store.
+  const bool placed = written && (link(draft.c_str(), path.c_str()) == 0 || errno == EEXIST);
+  unlink(draft.c_str());
+  if (placed) SyncFolder(DirectoryOf(path));
+  return placed;
 }
 
 }  // namespace k7q::platform::registry

@@ -16,12 +16,12 @@
 #include <string>
 
 #include "store/ForwardingVfs.h"
+#include "store/StoreFile.h"
 
 namespace k7q::platform::registry {
 namespace {
 
 constexpr const char* kName = "k7q-store";
-constexpr mode_t kStoreMode = 0644;
 
 const char* chosenVfs = nullptr;
 
@@ -41,9 +41,9 @@ int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
 
 // Makes a missing store itself, so that its mode does not depend on the umask.
 int CreateStore(const char* name) {
-  const int file = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kStoreMode);
+  const int file = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kStoreFileMode);
   if (file < 0) return errno == EEXIST ? SQLITE_OK : SQLITE_CANTOPEN;
-  const bool made = fchmod(file, kStoreMode) == 0;
+  const bool made = fchmod(file, kStoreFileMode) == 0;
   close(file);
   return made ? SQLITE_OK : SQLITE_CANTOPEN;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A key's values: read (and remembered), written and deleted, each write one commit.
+// A key's values: read (and remembered), written and deleted, each write one transaction.
 #include <sqlite3.h>
 
 #include "platform/Registry.h"
@@ -34,40 +34,31 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
 
 LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size,
                              Clock::time_point deadline) {
-  if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
-  const HeldTurn turn(queue_, connection_.Database());
+  const WriteScope scope(connection_.Database());
+  if (const LONG status = BeginWrite(deadline); status != kRegistrySuccess) return status;
   RefoldOnce();
-  int committed = SQLITE_OK;
-  {
-    StatementRun put(putValue_);
-    put.BindInteger(1, key);
-    BindFolded(put, name);
-    put.BindName(3, name.spelling);
-    put.BindInteger(4, type);
-    put.BindBytes(5, data, size);
-    // One statement in autocommit: committed, at full sync, when the step returns.
-    committed = put.Step();
-  }
-  if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
-  return RegistryStatusOf(committed);
+  StatementRun put(putValue_);
+  put.BindInteger(1, key);
+  BindFolded(put, name);
+  put.BindName(3, name.spelling);
+  put.BindInteger(4, type);
+  put.BindBytes(5, data, size);
+  if (const LONG status = RegistryStatusOf(put.Step()); status != kRegistrySuccess) return status;
+  return Commit();
 }
 
 LONG RegistryStore::DeleteValue(KeyId key, const Name& name, Clock::time_point deadline) {
-  if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
-  const HeldTurn turn(queue_, connection_.Database());
+  const WriteScope scope(connection_.Database());
+  if (const LONG status = BeginWrite(deadline); status != kRegistrySuccess) return status;
   RefoldOnce();
-  int committed = SQLITE_OK;
-  int deleted = 0;
-  {
-    StatementRun remove(deleteValue_);
-    remove.BindInteger(1, key);
-    BindFolded(remove, name);
-    committed = remove.Step();
-    deleted = sqlite3_changes(connection_.Database());
-  }
-  if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
-  if (committed == SQLITE_DONE && deleted == 0) return kRegistryFileNotFound;
-  return RegistryStatusOf(committed);
+  StatementRun remove(deleteValue_);
+  remove.BindInteger(1, key);
+  BindFolded(remove, name);
+  if (const LONG status = RegistryStatusOf(remove.Step()); status != kRegistrySuccess) return status;
+  // Committed all the same, for the names a first write may have folded anew.
+  const bool deleted = sqlite3_changes(connection_.Database()) > 0;
+  const LONG status = Commit();
+  return status == kRegistrySuccess && !deleted ? kRegistryFileNotFound : status;
 }
 
 }  // namespace k7q::platform::registry

@@ -1,28 +1,59 @@
 // SPDX-License-Identifier: MIT
-// A writer's turn: the queue's, then SQLite's own lock with what time is left.
+// A writer's turn: the queue orders who tries SQLite's write lock next, and the turn ends as the
+// lock is taken; the commit, and whether what it wrote reaches the other connections.
 #include "store/WriterTurn.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/Registry.h"
 #include "store/RegistryStore.h"
 #include "store/SqliteStatus.h"
+#include "store/Statement.h"
 
 namespace k7q::platform::registry {
 
-HeldTurn::~HeldTurn() {
-  queue_.EndTurn();
+WriteScope::~WriteScope() {
+  if (sqlite3_get_autocommit(db_) == 0) Execute(db_, "ROLLBACK");
   sqlite3_busy_timeout(db_, static_cast<int>(StoreConnection::kBusyWait.count()));
 }
 
-LONG RegistryStore::WaitForTurn(Clock::time_point deadline) {
-  if (!queue_.WaitForTurn(deadline)) return RegistryStatusOf(SQLITE_BUSY);
-  // A writer outside the queue (another program on the store) may still hold SQLite's lock.
+LONG RegistryStore::BeginWrite(Clock::time_point deadline) {
+  sqlite3* const db = connection_.Database();
+  // The queue does the waiting; SQLite only tries.
+  sqlite3_busy_timeout(db, 0);
+  int code = SQLITE_BUSY;
+  const auto tryLock = [&] {
+    code = StatementRun(begin_).Step();
+    if (code == SQLITE_DONE) return WriterQueue::Try::kTaken;
+    return (code & 0xFF) == SQLITE_BUSY ? WriterQueue::Try::kBusy : WriterQueue::Try::kFailed;
+  };
+  // Away from SQLite while it waits, so that a fork() meanwhile finds no call of ours inside it.
+  const auto pause = [&](Clock::duration wait) {
+    inside_.unlock();
+    std::this_thread::sleep_for(wait);
+    inside_.lock();
+  };
+  queue_.TakeLockInTurn(deadline, tryLock, pause);
+  // What is left of the wait, for whatever in the transaction still meets a lock.
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  sqlite3_busy_timeout(connection_.Database(), static_cast<int>(std::max<long long>(left, 1)));
-  return kRegistrySuccess;
+  sqlite3_busy_timeout(db, static_cast<int>(std::max<long long>(left, 1)));
+  return code == SQLITE_DONE ? kRegistrySuccess : RegistryStatusOf(code);
+}
+
+LONG RegistryStore::Commit() {
+  const int committed = StatementRun(commit_).Step();
+  if (committed != SQLITE_DONE) {
+    Run(rollback_);
+    if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
+    return RegistryStatusOf(committed);
+  }
+  // A -wal or -shm removed or replaced since the connection was made: what was committed went
+  // where no other connection reads it, and a later checkpoint of this one would not reach the
+  // store either. The next call connects anew.
+  return connection_.IsCurrent(connection_.File().Path(), FileCheck::kNow) ? kRegistrySuccess : kRegistryIoFailed;
 }
 
 }  // namespace k7q::platform::registry

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "settings/posix/WriteLockHolder.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchStore.h"
 #include "support/WideText.h"
@@ -350,46 +351,13 @@ TEST(StoreAccess, AnotherUserReadsOnlyWrittenValuesWhileRootWrites) {
   munmap(rounds, 2 * sizeof(std::atomic<DWORD>));
 }
 
-// Another process that holds SQLite's write lock on the store, as a long transaction would,
-// until the test lets it go.
-class WriteLockHolder {
- public:
-  explicit WriteLockHolder(const fs::path& store) {
-    LetGoOfTheStore();
-    int held[2];
-    EXPECT_EQ(pipe(held), 0);
-    pid_ = fork();
-    if (pid_ == 0) {
-      sqlite3* db = nullptr;
-      const char go = 'h';
-      if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-          sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK || write(held[1], &go, 1) != 1)
-        _exit(1);
-      for (;;) pause();  // until killed: the transaction ends with the process
-    }
-    close(held[1]);
-    char go = 0;
-    EXPECT_EQ(read(held[0], &go, 1), 1) << "the holder did not take the lock";
-    close(held[0]);
-  }
-  WriteLockHolder(const WriteLockHolder&) = delete;
-  WriteLockHolder& operator=(const WriteLockHolder&) = delete;
-  ~WriteLockHolder() { Release(); }
-  void Release() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-TEST(StoreConcurrency, AReadAnswersWhileAWriteOfItsProcessWaitsForTheLock) {
+// SQLite's lock held by a writer stopped inside its commit: writes wait for it, as they would for
+// any commit, and reads do not.
+TEST(StoreConcurrency, AReadAnswersWhileAWriteOfItsProcessWaitsForAWriterStoppedInItsCommit) {
   const ScratchStore directory;
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 1, K7Q_TEXT("Waiting"), K7Q_TEXT("Reads"), nullptr), 1);
   WriteLockHolder holder(directory.store());
+  kill(holder.Pid(), SIGSTOP);
   std::atomic<bool> written{false};
   std::thread writer([&] {
     EXPECT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 2, K7Q_TEXT("Waiting"), K7Q_TEXT("Reads"), nullptr), 1);
@@ -464,6 +432,56 @@ TEST(StoreConcurrency, WaitingWritersAreServedInTheOrderTheyCame) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   EXPECT_EQ(KeysInCommitOrder(directory.store()), "123456");
+}
+
+// A waiter stopped or killed while it waits: the writers that run are served in the order they
+// came, none of them waiting for it (they would answer 0 after the whole wait), and a stopped one
+// still gets its write in once it runs again.
+TEST(StoreConcurrency, AStoppedOrKilledWaiterHoldsUpNoOtherWriter) {
+  const struct {
+    const char* what;
+    int victim;
+    int signal;
+    const char* order;
+  } cases[] = {
+      {"the first waiter stopped: its turn comes while it is stopped", 1, SIGSTOP, "2341"},
+      {"a waiter behind another stopped", 2, SIGSTOP, "1342"},
+      {"the first waiter killed", 1, SIGKILL, "234"},
+      {"a waiter behind another killed", 2, SIGKILL, "134"},
+  };
+  constexpr int kWriters = 4;
+  for (const auto& c : cases) {
+    const ScratchStore directory;
+    ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 0, K7Q_TEXT("Waiting"), K7Q_TEXT("Order"), nullptr), 1);
+    WriteLockHolder holder(directory.store());
+    std::vector<pid_t> writers;
+    for (int writer = 1; writer <= kWriters; ++writer) {
+      const pid_t child = fork();
+      if (child == 0) {
+        const CString key = Wide("W" + std::to_string(writer));
+        _exit(K7QSetRegDWORD(K7Q_TEXT("Number"), static_cast<DWORD>(writer), K7Q_TEXT("Waiting"), K7Q_TEXT("Order"),
+                             key) == 1
+                  ? 0
+                  : 1);
+      }
+      writers.push_back(child);
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));  // queued before the next comes
+    }
+    const pid_t victim = writers[static_cast<std::size_t>(c.victim - 1)];
+    kill(victim, c.signal);
+    holder.Release();
+    for (const pid_t writer : writers) {
+      if (writer == victim) continue;
+      int status = 0;
+      waitpid(writer, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << ": a writer waited for the stopped one";
+    }
+    if (c.signal == SIGSTOP) kill(victim, SIGCONT);
+    int status = 0;
+    waitpid(victim, &status, 0);
+    EXPECT_EQ(c.signal == SIGSTOP ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : WIFSIGNALED(status), true) << c.what;
+    EXPECT_EQ(KeysInCommitOrder(directory.store()), c.order) << c.what;
+  }
 }
 
 TEST(StoreLocation, TheFirstWriteMakesTheFolderAndTheFile) {

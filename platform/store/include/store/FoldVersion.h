@@ -29,8 +29,8 @@ void BindFolded(StatementRun& run, const Name& name);
 // Whether the store is of kLegacyFoldVersion, its names folded by LegacyFoldName.
 bool HasLegacyFold(sqlite3* db);
 
-// Folds the names of a store of kLegacyFoldVersion anew, in one transaction, and gives it
-// kCurrentFoldVersion. Where two of its names would become one (they differ only in letters the
+// Folds the names of a store of kLegacyFoldVersion anew, within the caller's write transaction,
+// and gives it kCurrentFoldVersion. Where two of its names would become one (they differ only in letters the
 // legacy fold did not know), or the store cannot be written now, it stays as it is, and every
 // process keeps reading it by the legacy fold, so that no name is lost. A store of the current
 // version is left alone.

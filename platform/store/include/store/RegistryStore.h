@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "store/ReadCache.h"
@@ -31,6 +32,9 @@ class RegistryStore {
   // file gives kRegistryFileNotFound; with it, the directory and the file are made.
   LONG Connect(bool create, FileCheck check);
   bool Writable() const { return connection_.Writable(); }
+  // Held by the caller of every call of a writing store, so that a fork() can wait until none is
+  // inside SQLite; the store lets go of it while it waits for its turn.
+  std::mutex& Inside() { return inside_; }
   // The serial number of the store file connected to: the same for every store of the process
   // that is connected to the same file, and new for each file connected to, so that keys opened
   // on another file are told apart.
@@ -72,8 +76,11 @@ class RegistryStore {
   LONG Run(Statement& statement);
   // Makes sure that a commit whose sync failed stays failed.
   void CoverFailedCommit();
-  // This writer's turn, then SQLite's wait for the lock with what time is left.
-  LONG WaitForTurn(Clock::time_point deadline);
+  // Begins a write transaction at this writer's turn, waiting for it until `deadline`.
+  LONG BeginWrite(Clock::time_point deadline);
+  // Commits the write transaction, and answers whether what it wrote reaches every other
+  // connection; a commit that failed is rolled back.
+  LONG Commit();
 
   StoreConnection connection_;
   std::uint64_t fileSerial_ = 0;
@@ -83,6 +90,7 @@ class RegistryStore {
   Statement deleteValue_, keyNames_, valueNames_, valueEntry_, beginRead_;
   ReadCache cache_;
   WriterQueue queue_;
+  std::mutex inside_;
 };
 
 }  // namespace k7q::platform::registry

@@ -22,9 +22,12 @@ LONG ExamineStore(sqlite3* db, StoreContent* content);
 // the database.
 LONG ExamineStoreFile(const std::string& path, StoreContent* content);
 
-// Makes the tables in a new, empty database. Another process may be doing the same: the write
-// lock decides, and whoever comes second finds the store made. Waits for other connections at
-// most `busyWait`.
+// A new store's file as it lies on disk, in WAL mode; empty where it cannot be made.
+std::string NewStoreImage();
+
+// Makes the tables in an empty database file that is already there (made by something else).
+// Another process may be doing the same: the write lock decides, and whoever comes second finds
+// the store made. Waits for other connections at most `busyWait`.
 LONG MakeStore(sqlite3* db, std::chrono::milliseconds busyWait);
 
 }  // namespace k7q::platform::registry

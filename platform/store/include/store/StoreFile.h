@@ -14,6 +14,10 @@
 
 namespace k7q::platform::registry {
 
+// The mode of the store and of every file made beside it: readable by every user, as the
+// machine-wide key is.
+inline constexpr mode_t kStoreFileMode = 0644;
+
 // The store file: K7QCOMMON_REGISTRY when set, else the machine-wide default. The text is the
 // environment's own, looked up on every call without a copy: copy it to keep it.
 std::string_view StorePath();
@@ -40,20 +44,32 @@ class StoreFile {
   // which would drop the connection's locks. `writable` tells whether this process may write the store.
   static LONG ReadyToConnect(const std::string& path, bool create, bool lookInside, bool* writable);
 
-  // Takes the file now at `path` for the one connected to.
+  // Takes the file now at `path` for the one connected to, and the -wal and -shm beside it for the
+  // ones its connection uses.
   LONG Remember(const std::string& path);
   void Forget() { path_.clear(); }
   const std::string& Path() const { return path_; }
   // The file taken, told apart from every other file on the machine.
   std::pair<dev_t, ino_t> Identity() const { return {device_, inode_}; }
-  // The connection outlives the calls, but the file at the path may not: through a connection to
-  // a file deleted or replaced since, writes would be lost to every other process and reads stale.
+  // The connection outlives the calls, but the files at the paths may not: through a connection to
+  // a store, -wal or -shm deleted or replaced since, writes would be lost to every other process
+  // and reads stale.
   bool IsStillTheFile(FileCheck check);
 
+  // Puts a new store, `image`, at `path` whole or not at all, so that nobody ever finds one half
+  // made; where another process put one there first, that one stays. Answers false where it could
+  // do neither.
+  static bool PlaceNewStore(const std::string& path, const std::string& image);
+
  private:
+  // A file by its identity; {0, 0} where there is none.
+  using FileIdentity = std::pair<dev_t, ino_t>;
+  static FileIdentity IdentityAt(const std::string& path);
+
   std::string path_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  FileIdentity wal_{}, shm_{};
   std::chrono::steady_clock::time_point checkedAt_{};
 };
 

@@ -1,46 +1,51 @@
 // SPDX-License-Identifier: MIT
-// Writers of every process take their turn at the store in the order they came. SQLite's own
-// write lock has no queue: its busy handler polls, and a writer that polls at the wrong moments
-// waits far longer than the writers ahead of it hold the lock. This ticket queue sits in front of
-// it, in a small file beside the store that only writers open.
+// Writers of every process take their turn at SQLite's write lock in the order they came. SQLite's
+// lock has no queue: its busy handler polls, and a writer that polls at the wrong moments waits far
+// longer than the writers ahead of it hold the lock. The queue only orders who tries next; the lock
+// itself stays SQLite's, so a writer that is stopped, killed or forked while it waits holds nobody
+// up, and a queue that cannot be had leaves writers to SQLite's lock alone.
 #pragma once
 
 #include <chrono>
-#include <cstdint>
+#include <functional>
 #include <string>
+
+#include <sys/types.h>
 
 namespace k7q::platform::registry {
 
 class WriterQueue {
  public:
   using Clock = std::chrono::steady_clock;
+  // What one try at SQLite's write lock found.
+  enum class Try { kTaken, kBusy, kFailed };
 
   WriterQueue() = default;
   WriterQueue(const WriterQueue&) = delete;
   WriterQueue& operator=(const WriterQueue&) = delete;
   ~WriterQueue() { Close(); }
 
-  // Joins the queue of the store at `storePath`, made where it is missing. Without it (it cannot
-  // be made, or is not a regular file) writers go by SQLite's lock alone.
+  // Joins the queue of the store at `storePath`, in a file beside it that is made, or set right,
+  // where it is missing or is not a plain file of ours.
   void Open(const std::string& storePath);
-  // Leaves the queue; safe in a child of fork(), where the file's locks stay the parent's.
   void Close();
 
-  // Waits for this writer's turn until `deadline`; false when the writers ahead did not finish in
-  // time. One turn at a time per process: the caller serialises its writers.
-  bool WaitForTurn(Clock::time_point deadline);
-  // Hands the turn to the next writer; call once for every turn that came.
-  void EndTurn();
+  // Runs `tryLock` when this writer's turn comes, and again while it answers kBusy (a writer ahead
+  // is inside its commit, or a program outside the queue holds the lock), until `deadline`; waits
+  // by `pause`. Answers what the last try answered. The turn ends as the lock is taken: a writer
+  // stopped after that holds SQLite's lock, as SQLite's own writers do, and nothing more.
+  Try TakeLockInTurn(Clock::time_point deadline, const std::function<Try()>& tryLock,
+                     const std::function<void(Clock::duration)>& pause);
 
  private:
-  struct Shared;
-  bool TakeTicket(Clock::time_point deadline);
-  bool TicketHeld(std::uint32_t ticket) const;
+  // Opens the file at the queue's path as it stands now, set right first where it is not one.
+  void Reopen();
+  void CloseFile();
 
+  std::string path_;
   int file_ = -1;
-  Shared* shared_ = nullptr;
-  std::uint32_t ticket_ = 0;
-  bool holding_ = false;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
 
 }  // namespace k7q::platform::registry

@@ -1,24 +1,21 @@
 // SPDX-License-Identifier: MIT
-// A writer's turn at the store, once RegistryStore::WaitForTurn has given it: held until the
-// write's scope ends, whichever way it ends.
+// A write transaction, once RegistryStore::BeginWrite has begun it at the writer's turn: rolled
+// back unless committed by the time the write's scope ends, whichever way it ends.
 #pragma once
 
 struct sqlite3;
 
 namespace k7q::platform::registry {
 
-class WriterQueue;
-
-// Hands the turn on when the scope ends, and gives the connection its whole wait back.
-class HeldTurn {
+// Ends a write transaction that its scope did not commit, and gives the connection its whole wait back.
+class WriteScope {
  public:
-  HeldTurn(WriterQueue& queue, sqlite3* db) : queue_(queue), db_(db) {}
-  HeldTurn(const HeldTurn&) = delete;
-  HeldTurn& operator=(const HeldTurn&) = delete;
-  ~HeldTurn();
+  explicit WriteScope(sqlite3* db) : db_(db) {}
+  WriteScope(const WriteScope&) = delete;
+  WriteScope& operator=(const WriteScope&) = delete;
+  ~WriteScope();
 
  private:
-  WriterQueue& queue_;
   sqlite3* db_;
 };
 

@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: MIT
+// The Linux store beside processes that fork in the middle of its calls, files beside it that are
+// damaged, replaced or removed, and a store that many processes use first at once. Each test works
+// on a store file of its own.
+#include <gtest/gtest.h>
+
+#include <K7QCommon.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "settings/posix/WriteLockHolder.h"
+#include "support/ChildProcess.h"
+#include "support/ScratchStore.h"
+#include "support/WideText.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const WCHAR* const kLevel1 = K7Q_TEXT("Faults");
+const WCHAR* const kLevel2 = K7Q_TEXT("Beside");
+
+int Write(const std::string& name, DWORD value) { return K7QSetRegDWORD(Wide(name), value, kLevel1, kLevel2, nullptr); }
+
+// The value stored under `name`, or -1.
+long long Stored(const std::string& name) {
+  DWORD value = 0;
+  return K7QGetRegDWORD(Wide(name), value, kLevel1, kLevel2, nullptr) == 1 ? static_cast<long long>(value) : -1;
+}
+
+// The child's exit status, or -1 when it did not exit by itself within `seconds` (it is killed).
+int ExitWithin(pid_t child, int seconds) {
+  const auto until = Clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (Clock::now() > until) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(StoreFork, AChildForkedWhileItsParentWaitsForItsTurnHoldsNoTurn) {
+  const ScratchStore directory;
+  ASSERT_EQ(Write("Before", 1), 1);
+  WriteLockHolder holder(directory.store());
+  int started[2], answered[2];
+  ASSERT_EQ(pipe(started), 0);
+  ASSERT_EQ(pipe(answered), 0);
+  const pid_t parent = fork();
+  if (parent == 0) {
+    std::thread waiting([] { Write("Parent", 1); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // its thread waits in the queue
+    if (fork() == 0) {
+      // Past the parent's death and the holder's end.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const char answer = Write("Child", 2) == 1 && Stored("Child") == 2 ? 'y' : 'n';
+      _exit(write(answered[1], &answer, 1) == 1 ? 0 : 1);
+    }
+    const char byte = 's';
+    if (write(started[1], &byte, 1) != 1) _exit(2);
+    waiting.join();
+    _exit(0);
+  }
+  close(answered[1]);
+  char byte = 0;
+  ASSERT_EQ(read(started[0], &byte, 1), 1);
+  kill(parent, SIGKILL);
+  waitpid(parent, nullptr, 0);
+  holder.Release();
+  // Neither this process nor the child waits for the dead parent's turn (it would take the whole wait).
+  const auto start = Clock::now();
+  EXPECT_EQ(Write("Other", 3), 1);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  pollfd answer{answered[0], POLLIN, 0};
+  ASSERT_EQ(poll(&answer, 1, 15000), 1) << "the forked child hung";
+  EXPECT_EQ(read(answered[0], &byte, 1), 1);
+  EXPECT_EQ(byte, 'y') << "the forked child's write did not answer 1";
+  for (const int end : {started[0], started[1], answered[0]}) close(end);
+}
+
+TEST(StoreFork, ChildrenForkedWhileOtherThreadsReadAndWriteHaveWorkingCalls) {
+  const ScratchStore directory;
+  ASSERT_EQ(Write("Seed", 1), 1);
+  constexpr int kChildren = 24;
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> callers;
+  for (int thread = 0; thread < 4; ++thread)
+    callers.emplace_back([&, thread] {
+      for (DWORD n = 0; !stop; ++n) {
+        Write("Busy" + std::to_string(thread), n);
+        Stored("Seed");
+      }
+    });
+  int failed = 0;
+  for (int i = 0; i < kChildren; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1 + i % 3));
+    const pid_t child = fork();
+    if (child == 0) {
+      const std::string name = "Forked" + std::to_string(i);
+      _exit(Write(name, static_cast<DWORD>(i)) == 1 && Stored(name) == i && Stored("Seed") == 1 ? 0 : 1);
+    }
+    // A child that inherited a lock held at the fork would wait the whole bound, or for ever.
+    failed += ExitWithin(child, 15) != 0;
+  }
+  stop = true;
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(failed, 0) << "children whose calls failed or hung";
+  for (int i = 0; i < kChildren; ++i) EXPECT_EQ(Stored("Forked" + std::to_string(i)), i);
+}
+
+fs::path QueueOf(const fs::path& store) { return store.string() + "-queue"; }
+
+// Whatever is done to the queue file, a writer of a new process and one that has it open both
+// answer 1, and the next write puts back a plain file of mode 0644; a link there is never followed.
+TEST(StoreQueueFile, WhateverIsDoneToItWritesGoOnAndSetItRight) {
+  const TempTree outside;
+  const fs::path target = outside.At("target");
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> damage;
+  } cases[] = {
+      {"truncated", [](const fs::path& queue) { fs::resize_file(queue, 0); }},
+      {"filled with garbage",
+       [](const fs::path& queue) {
+         std::ofstream(queue, std::ios::binary) << std::string(8192, '\xff') << "next=0x40000000 serving=0";
+       }},
+      {"replaced by a link",
+       [&](const fs::path& queue) {
+         fs::remove(queue);
+         fs::create_symlink(target, queue);
+       }},
+      {"replaced by a FIFO",
+       [](const fs::path& queue) {
+         fs::remove(queue);
+         ASSERT_EQ(mkfifo(queue.c_str(), 0644), 0);
+       }},
+      {"replaced by a folder",
+       [](const fs::path& queue) {
+         fs::remove(queue);
+         fs::create_directory(queue);
+       }},
+      {"made 0000", [](const fs::path& queue) { fs::permissions(queue, fs::perms::none); }},
+      {"deleted", [](const fs::path& queue) { fs::remove(queue); }},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(target) << "not the queue";
+    const ScratchStore directory;
+    ASSERT_EQ(Write("Open", 1), 1);
+    ASSERT_TRUE(fs::is_regular_file(QueueOf(directory.store()))) << "the first write made no queue file";
+    c.damage(QueueOf(directory.store()));
+    EXPECT_EQ(Write("Open", 3), 1) << c.what;
+    EXPECT_EQ(InChild([] { return Write("New", 2) == 1 ? 0 : 1; }), 0) << c.what;
+    EXPECT_EQ(Stored("New"), 2) << c.what;
+    EXPECT_EQ(Stored("Open"), 3) << c.what;
+    struct stat info {};
+    ASSERT_EQ(lstat(QueueOf(directory.store()).c_str(), &info), 0) << c.what;
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << c.what;
+    EXPECT_EQ(info.st_mode & 07777, 0644u) << c.what;
+    EXPECT_EQ(FileBytes(target), "not the queue") << c.what;
+  }
+}
+
+// -wal and -shm removed under a writer that writes on: every write that answered 1 after the
+// removal is there for another process to read. (What the removed -wal held and had not yet
+// copied into the store went with it.)
+TEST(StoreLogFiles, AfterTheyAreRemovedUnderAWriterEveryWriteThatAnswered1IsReadable) {
+  const struct {
+    const char* what;
+    std::vector<std::string> removed;
+  } cases[] = {{"-wal removed", {"-wal"}}, {"-shm removed", {"-shm"}}, {"-wal and -shm removed", {"-wal", "-shm"}}};
+  for (const auto& c : cases) {
+    const ScratchStore directory;
+    std::atomic<bool> stop{false};
+    std::atomic<long> writing{0};
+    std::vector<char> answered(100000, 0);
+    std::thread writer([&] {
+      for (long n = 0; !stop && n < static_cast<long>(answered.size()); ++n) {
+        writing = n;
+        answered[static_cast<std::size_t>(n)] = Write("V" + std::to_string(n), static_cast<DWORD>(n)) == 1;
+      }
+    });
+    while (writing < 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const std::string& suffix : c.removed) fs::remove(directory.store().string() + suffix);
+    // Every write begun from here on came after the removal.
+    const long after = writing + 1;
+    while (writing < after + 50) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stop = true;
+    writer.join();
+    const long last = writing;
+    long acknowledged = 0;
+    for (long n = after; n <= last; ++n) acknowledged += answered[static_cast<std::size_t>(n)];
+    EXPECT_GT(acknowledged, 0) << c.what << ": writes did not go on";
+    EXPECT_EQ(InChild([&] {
+                int missing = 0;
+                for (long n = after; n <= last; ++n)
+                  missing += answered[static_cast<std::size_t>(n)] && Stored("V" + std::to_string(n)) != n;
+                return missing;
+              }),
+              0)
+        << c.what << ": writes answered 1 that another process does not read";
+  }
+}
+
+TEST(StoreFirstUse, ManyProcessesOfManyThreadsMakeItOnceAndEveryWriteAnswers1) {
+  ScratchStore directory;
+  const fs::path store = directory.folder() / "new" / "registry.db";
+  directory.Use(store);
+  constexpr int kProcesses = 16, kThreads = 8;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> children;
+  for (int process = 0; process < kProcesses; ++process) {
+    const pid_t child = fork();
+    if (child == 0) {
+      close(go[1]);
+      char byte = 0;
+      if (read(go[0], &byte, 1) != 0) _exit(2);  // everybody starts as the pipe closes
+      std::atomic<int> failed{0};
+      std::vector<std::thread> threads;
+      for (int thread = 0; thread < kThreads; ++thread)
+        threads.emplace_back([&, process, thread] {
+          const std::string own = "P" + std::to_string(process) + "T" + std::to_string(thread);
+          Stored(own);  // a read before the store is there
+          for (DWORD n = 1; n <= 2; ++n) failed += Write(own, n) != 1 || Stored(own) != n;
+        });
+      for (std::thread& thread : threads) thread.join();
+      _exit(failed == 0 ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  close(go[0]);
+  close(go[1]);
+  for (const pid_t child : children) EXPECT_EQ(ExitWithin(child, 60), 0) << "a write answered 0";
+  int stores = 0, drafts = 0;
+  for (const auto& entry : fs::directory_iterator(store.parent_path())) {
+    stores += entry.path().filename() == "registry.db";
+    drafts += entry.path().filename().string().find("-new-") != std::string::npos;
+  }
+  EXPECT_EQ(stores, 1);
+  EXPECT_EQ(drafts, 0) << "a store made aside was left behind";
+  EXPECT_EQ(Stored("P0T0"), 2);
+}
+
+}  // namespace
