@@ -75,7 +75,8 @@ class GeneratedTree {
     tree_.Dir(directory);
     for (int k = 0; k < count; ++k) {
       const char* kinds[] = {".wav", ".WAV", ".txt", "", ".wav.bak"};
-      tree_.File(directory + "f" + std::to_string(k) + kinds[random_() % 5]);
+      // Empty, so that a folder of many costs no data blocks to make.
+      std::ofstream(tree_.At(directory + "f" + std::to_string(k) + kinds[random_() % 5]));
     }
   }
   // Links to other directories of the tree (where the system makes them; Wine makes none).
@@ -106,6 +107,20 @@ TEST(ParallelSearch, GivesTheSequentialResultOnTreesOfEveryShape) {
   // The list form's entries one after the other, a directory reached again by a later one
   // not entered twice.
   ExpectSameAtEveryThreadCount({tree.Text("deep"), tree.Text("wide"), tree.Text("many"), tree.Text("deep")});
+}
+
+// Folders of many files, the shape of a collection of clips: threads share them out, and one
+// directory that holds most of the tree is walked by several threads at once, its listing read
+// once; the list form prunes a folder inside another and reaches one twice through a link.
+TEST(ParallelSearch, GivesTheSequentialResultOnFoldersOfManyFiles) {
+  GeneratedTree generated(11);
+  generated.Wide("folders/", 30, 400);
+  generated.Files("flat/", 100000);
+  generated.Links({"folders/w2/", "folders/w17/", "flat/"}, 3);
+  const TempTree& tree = generated.tree();
+  ExpectSameAtEveryThreadCount({tree.Text()});
+  ExpectSameAtEveryThreadCount({tree.Text("flat")});
+  ExpectSameAtEveryThreadCount({tree.Text("folders/w3"), tree.Text("flat"), tree.Text("folders")});
 }
 
 // The link trees the test run makes (tests/support/make-link-tree).

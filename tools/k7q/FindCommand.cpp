@@ -15,7 +15,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The search passes over a directory it cannot read; the user hears of it here. Every readable
+// The directories named are checked here, the ones below them by the search. Every readable
 // directory has an entry that matches "*" (its "." at least).
 bool CanReadDirectory(const std::string& directory) {
   const bool endsInSeparator = !directory.empty() && (directory.back() == '\\' || directory.back() == '/');
@@ -44,12 +44,19 @@ class FoundPrinter final : public paths::FileSink {
     ++directories_;
     Tick();
   }
+  // Below the directories named, which are checked before the search.
+  void Unreadable(const CString& directory, DWORD error) override {
+    ShowProgress(false);
+    StandardError().Line("k7q find: cannot read directory '" + ToText(directory) + "': " + ErrorText(error));
+    allRead_ = false;
+  }
 
   void Finish() {
     ShowProgress(false);
     StandardOutput().Flush();
   }
   std::size_t files() const { return files_; }
+  bool allRead() const { return allRead_; }
   double Milliseconds() const { return std::chrono::duration<double, std::milli>(Clock::now() - started_).count(); }
 
  private:
@@ -91,6 +98,7 @@ class FoundPrinter final : public paths::FileSink {
   std::size_t events_ = 0;
   std::size_t lineLength_ = 0;
   std::string entry_;
+  bool allRead_ = true;
 };
 
 }  // namespace
@@ -120,7 +128,7 @@ int Find(const Invocation& call) {
   char summary[64];
   std::snprintf(summary, sizeof summary, "%zu files in %.1f ms", printer.files(), printer.Milliseconds());
   StandardError().Line(summary);
-  return allRead ? kSuccess : kFailure;
+  return allRead && printer.allRead() ? kSuccess : kFailure;
 }
 
 }  // namespace k7q::tool

@@ -27,7 +27,13 @@ bool OrderedDrain::Drain(bool wait) {
     }
     bool nested = false;
     while (!nested && cursor->mark < cursor->taken.marks.size()) {
-      WalkMark& mark = cursor->taken.marks[cursor->mark++];
+      WalkMark& mark = cursor->taken.marks[cursor->mark];
+      // A directory walked after all is walked once the walking threads have let go of their
+      // handles, not from inside a walk.
+      if (!wait && mark.kind == WalkMark::Kind::kPassedOver && cursor->skipping == 0 &&
+          !entered_.Contains(mark.identity))
+        return false;
+      ++cursor->mark;
       Hand(*cursor, mark.filesBefore - cursor->filesAhead);
       cursor->filesAhead = 0;
       switch (mark.kind) {
@@ -58,6 +64,9 @@ bool OrderedDrain::Drain(bool wait) {
             cursors_.emplace_back(&piece);
             nested = true;
           }
+          break;
+        case WalkMark::Kind::kUnreadable:
+          if (cursor->skipping == 0) sink_.Unreadable(mark.path, mark.error);
           break;
       }
     }

@@ -26,6 +26,7 @@ struct WalkMark {
     kLeft,        // `count` directories left, one inside the other
     kHandedOff,   // `piece` comes here whole
     kPassedOver,  // a directory not entered, as another route had claimed it; `path` to walk it after all
+    kUnreadable,  // the directory at `path` could not be opened or listed, for the system's `error`
   };
   Kind kind;
   bool identified = false;  // kEntered, kPassedOver: whether `identity` is known
@@ -34,6 +35,7 @@ struct WalkMark {
   platform::DirectoryIdentity identity;
   WalkPiece* piece = nullptr;
   CString path;
+  DWORD error = 0;  // kUnreadable
 };
 
 struct WalkOutput {
@@ -44,13 +46,13 @@ struct WalkOutput {
 
 struct WalkPiece {
   // Where it starts. A directory start: `path` and `namePattern`; the directory is claimed and
-  // marked entered. A hand-off: `path` of the directory, its `identity`, the entries left in
-  // `listing`, and its `handle` where the giver had it open.
+  // marked entered. A hand-off: `path` of the directory, its `identity` and the entries left in
+  // `listing`; it is opened again when one of them is, so that no queued piece holds a handle.
   bool directoryStart = true;
+  bool searchRoot = false;  // a searched directory, which the caller names itself if it cannot be read
   WideString path;
   WideString namePattern;
   platform::DirectoryListing listing;
-  platform::DirectoryHandle handle;
   platform::DirectoryIdentity identity;
   bool identified = false;
   WalkPiece* handedOffBefore = nullptr;  // the giver's earlier hand-off from the same directory
