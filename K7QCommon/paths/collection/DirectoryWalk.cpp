@@ -4,6 +4,7 @@
 #include "paths/collection/DirectoryWalk.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "paths/PathComponents.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr WideView kEveryName = K7Q_TEXT("*.*");
 // Found paths are handed over at least this often, so that they can be shown as they come.
 constexpr std::size_t kFilesPerHandOver = 4096;
+// Paths and marks a piece holds, not taken yet, at which a walk that keeps near the collecting
+// thread waits for it.
+constexpr std::size_t kOutputAheadOfDrain = 16 * kFilesPerHandOver;
 
 // A period and then neither a period nor a separator: the last period of a name that ends with
 // it is its own.
@@ -28,12 +32,14 @@ bool EndsEveryNameItIsIn(WideView extension) {
 }  // namespace
 
 DirectoryWalk::DirectoryWalk(const CString& extension, ClaimedDirectories& claims, SearchHandles& handles,
-                             WalkHost* host, std::size_t handleShare, std::function<void(std::size_t)> afterDirectory)
+                             WalkHost* host, std::size_t handleShare, bool keepsNearDrain,
+                             std::function<void(std::size_t)> afterDirectory)
     : extension_(extension),
       claims_(claims),
       handles_(handles),
       host_(host),
       handleShare_(std::max<std::size_t>(handleShare, 2)),
+      keepsNearDrain_(keepsNearDrain),
       afterDirectory_(std::move(afterDirectory)),
       extensionEndsName_(EndsEveryNameItIsIn(extension.View())) {}
 
@@ -107,7 +113,7 @@ bool DirectoryWalk::HasExtension(std::size_t nameStart) const {
 }
 
 void DirectoryWalk::EnterSubdirectory(WideView name) {
-  if (piece_->abandoned.load(std::memory_order_relaxed)) {
+  if (Abandoned(*piece_)) {
     Stop();
     return;
   }
@@ -214,22 +220,33 @@ void DirectoryWalk::Mark(WalkMark mark) {
 
 void DirectoryWalk::Flush(bool finished) {
   if (batch_.Empty() && !finished) return;
-  bool awaited = false;
-  {
-    const std::lock_guard lock(piece_->mutex);
-    WalkOutput& output = piece_->output;
-    if (output.Empty()) {
-      std::swap(output, batch_);
-    } else {
-      std::move(batch_.files.begin(), batch_.files.end(), std::back_inserter(output.files));
-      std::move(batch_.marks.begin(), batch_.marks.end(), std::back_inserter(output.marks));
-    }
-    piece_->finished = finished;
-    awaited = piece_->awaited;
+  std::unique_lock lock(piece_->mutex);
+  WalkOutput& output = piece_->output;
+  if (output.Empty()) {
+    std::swap(output, batch_);
+  } else {
+    std::move(batch_.files.begin(), batch_.files.end(), std::back_inserter(output.files));
+    std::move(batch_.marks.begin(), batch_.marks.end(), std::back_inserter(output.marks));
   }
+  piece_->finished = finished;
+  if (piece_->awaited) piece_->changed.notify_all();
   batch_.files.clear();
   batch_.marks.clear();
-  if (awaited) piece_->changed.notify_all();
+  if (keepsNearDrain_ && !finished && output.files.size() + output.marks.size() >= kOutputAheadOfDrain)
+    AwaitDrain(lock);
+}
+
+void DirectoryWalk::AwaitDrain(std::unique_lock<std::mutex>& lock) {
+  // A thread that waits holds no handle: the others may need every one.
+  lock.unlock();
+  ReleaseAll();
+  lock.lock();
+  piece_->walkerWaiting = true;
+  // Back now and then to see whether the piece was given up meanwhile.
+  while (piece_->output.files.size() + piece_->output.marks.size() >= kOutputAheadOfDrain &&
+         !Abandoned(*piece_))
+    piece_->changed.wait_for(lock, std::chrono::milliseconds(10));
+  piece_->walkerWaiting = false;
 }
 
 }  // namespace k7q::paths

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "paths/collection/ClaimedDirectories.h"
@@ -37,9 +38,12 @@ class DirectoryWalk {
  public:
   // With no host, a walk of its own: it hands nothing off and marks every directory passed over.
   // `afterDirectory` runs after each directory entered, with the number of its entries, once its
-  // output is handed over. `handleShare` is how many handles the walk keeps open at most.
+  // output is handed over. `handleShare` is how many handles the walk keeps open at most. A walk
+  // that `keepsNearDrain` waits, its handles closed, while its piece holds more output than the
+  // collecting thread has taken than a bound: so that memory stays near the list's, however far
+  // ahead of the order its thread walks. The collecting thread's own walk must not.
   DirectoryWalk(const CString& extension, ClaimedDirectories& claims, SearchHandles& handles, WalkHost* host,
-                std::size_t handleShare, std::function<void(std::size_t)> afterDirectory = {});
+                std::size_t handleShare, bool keepsNearDrain, std::function<void(std::size_t)> afterDirectory = {});
 
   // Walks `piece` to its end, appending to its output, and marks it finished.
   void Walk(WalkPiece& piece);
@@ -74,6 +78,8 @@ class DirectoryWalk {
   void MarkUnreadable(DWORD error);
   void Mark(WalkMark mark);
   void Flush(bool finished);
+  // With the piece's mutex held by `lock`.
+  void AwaitDrain(std::unique_lock<std::mutex>& lock);
 
   // WalkHandles.cpp: the handles kept open, within the walk's share and the system's limit.
   void Keep(std::size_t depth, platform::DirectoryHandle handle);
@@ -101,6 +107,7 @@ class DirectoryWalk {
   SearchHandles& handles_;
   WalkHost* host_;
   std::size_t handleShare_;
+  const bool keepsNearDrain_;
   std::function<void(std::size_t)> afterDirectory_;
   // Every name that ends with the extension has it: no name needs splitting.
   bool extensionEndsName_;

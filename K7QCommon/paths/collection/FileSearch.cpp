@@ -25,7 +25,7 @@ FileSearch::FileSearch(const CString& extension, FileSink& sink, std::size_t thr
       entriesBeforeThreads_(entriesBeforeThreads),
       handleShare_(platform::DirectoryHandleBudget() / threads_),
       drain_(sink, *this, threads_ == 1),
-      callerWalk_(extension, claims_, handles_, this, handleShare_,
+      callerWalk_(extension, claims_, handles_, this, handleShare_, false,
                   [this](std::size_t entries) { AfterCallerDirectory(entries); }) {}
 
 FileSearch::~FileSearch() {
@@ -89,7 +89,7 @@ bool FileSearch::HelpWhileWaiting(WalkPiece& awaited) {
     UpdateWanted();
   }
   if (piece == nullptr) return false;
-  if (!piece->abandoned) callerWalk_.Walk(*piece);
+  if (!Abandoned(*piece)) callerWalk_.Walk(*piece);
   return true;
 }
 
@@ -103,7 +103,7 @@ WalkPiece& FileSearch::WalkPassedOver(const CString& pattern) {
   WalkPiece& passedOver = Keep(std::move(piece));
   // Claims of its own: those of the search are held by the routes it comes before.
   ClaimedDirectories claims;
-  DirectoryWalk(extension_, claims, handles_, nullptr, handleShare_).Walk(passedOver);
+  DirectoryWalk(extension_, claims, handles_, nullptr, handleShare_, false).Walk(passedOver);
   return passedOver;
 }
 
@@ -127,7 +127,7 @@ void FileSearch::StartWorkers() {
 }
 
 void FileSearch::Work() {
-  DirectoryWalk walk(extension_, claims_, handles_, this, handleShare_);
+  DirectoryWalk walk(extension_, claims_, handles_, this, handleShare_, true);
   std::unique_lock lock(mutex_);
   for (;;) {
     ++idle_;
@@ -138,7 +138,7 @@ void FileSearch::Work() {
     WalkPiece* piece = queue_.front();
     queue_.pop_front();
     UpdateWanted();
-    if (piece->abandoned) continue;
+    if (Abandoned(*piece)) continue;
     lock.unlock();
     walk.Walk(*piece);
     lock.lock();

@@ -97,6 +97,7 @@ OrderedDrain::Refilled OrderedDrain::Refill(Cursor& cursor, bool wait) {
   }
   if (piece.output.Empty()) return Refilled::kFinished;
   std::swap(cursor.taken, piece.output);
+  if (piece.walkerWaiting) piece.changed.notify_all();
   return Refilled::kMore;
 }
 

@@ -58,6 +58,7 @@ void DirectoryWalk::HandOff() {
   // Nothing more is opened from a level that gave all it had left.
   if (!current) Release(level);
   piece->handedOffBefore = level.handedOff;
+  piece->givenBy = piece_;
   level.handedOff = &host_->HandOff(std::move(piece));
 }
 

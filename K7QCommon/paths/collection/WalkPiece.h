@@ -56,16 +56,27 @@ struct WalkPiece {
   platform::DirectoryIdentity identity;
   bool identified = false;
   WalkPiece* handedOffBefore = nullptr;  // the giver's earlier hand-off from the same directory
+  WalkPiece* givenBy = nullptr;          // the piece it was handed off from
 
   // Set by the collecting thread when the piece lies inside a directory it skipped: its walk
-  // may stop.
+  // may stop. See Abandoned().
   std::atomic<bool> abandoned{false};
 
   std::mutex mutex;
   std::condition_variable changed;
   WalkOutput output;  // guarded by `mutex`
   bool finished = false;
-  bool awaited = false;  // the collecting thread waits for `changed`
+  bool awaited = false;        // the collecting thread waits for `changed`
+  bool walkerWaiting = false;  // the walking thread waits for `changed`, its output taken
 };
+
+// Whether nothing of `piece` is wanted: it, or a piece it came from, was abandoned (the
+// collecting thread never reads a piece it abandoned, nor so the marks of pieces handed off
+// from it).
+inline bool Abandoned(const WalkPiece& piece) {
+  for (const WalkPiece* from = &piece; from != nullptr; from = from->givenBy)
+    if (from->abandoned.load(std::memory_order_relaxed)) return true;
+  return false;
+}
 
 }  // namespace k7q::paths
