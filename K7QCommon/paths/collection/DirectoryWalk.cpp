@@ -163,6 +163,9 @@ bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePatt
       --depth_;
     }
   }
+  // What is left above goes to a thread that wants it before this directory is read, which for
+  // a big one takes a while.
+  if (depth_ > 0 && host_ != nullptr && host_->WantsPiece()) HandOff();
   if (depth_ == levels_.size()) levels_.emplace_back();
   Level& level = levels_[depth_++];
   level.height = height;
