@@ -88,7 +88,7 @@ void DirectoryWalk::Run() {
     if ((entry.attributes & platform::kDirectoryAttribute) != 0) {
       if (IsDots(name)) continue;
       --level.pendingDirectories;
-      EnterSubdirectory(name);  // `level` may move: not used past here
+      EnterSubdirectory(name, entry.fileIndex);  // `level` may move: not used past here
       continue;
     }
     // A name that does not end in the extension cannot have it: spare such a file the path.
@@ -110,13 +110,17 @@ bool DirectoryWalk::HasExtension(std::size_t nameStart) const {
   return SplitPathComponents(WideView(path_).substr(nameStart - 1)).extension == extension_.View();
 }
 
-void DirectoryWalk::EnterSubdirectory(WideView name) {
+void DirectoryWalk::EnterSubdirectory(WideView name, std::uint64_t listedIndex) {
   if (piece_->abandoned.load(std::memory_order_relaxed)) {
     Stop();
     return;
   }
   const std::size_t parentDepth = depth_ - 1;
   if (!levels_[parentDepth].handle.IsOpen() && !Reacquire(parentDepth)) return;
+  // Where the listing tells the index, the subdirectory lies on its parent's volume.
+  const Level& parent = levels_[parentDepth];
+  const bool listed = listedIndex != 0 && parent.identified;
+  const platform::DirectoryIdentity listedIdentity{parent.identity.volume, listedIndex};
   const std::size_t parentLength = path_.size();
   path_.append(name);
   path_.push_back(platform::kNativeSeparator);
@@ -125,12 +129,17 @@ void DirectoryWalk::EnterSubdirectory(WideView name) {
                                                  WideView(path_).substr(parentLength, name.size()), path_, child);
   // Nothing else is opened from a directory whose subdirectories are all entered.
   if (levels_[parentDepth].pendingDirectories == 0) Release(levels_[parentDepth]);
-  if (!opened || !Enter(std::move(child), kEveryName)) path_.resize(parentLength);
+  if (!opened || !Enter(std::move(child), kEveryName, listed ? &listedIdentity : nullptr)) path_.resize(parentLength);
 }
 
-bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePattern) {
+bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePattern,
+                          const platform::DirectoryIdentity* listedIdentity) {
   platform::DirectoryIdentity identity;
-  const bool identified = platform::IdentifyDirectory(directory, identity);
+  bool identified = true;
+  if (listedIdentity != nullptr)
+    identity = *listedIdentity;
+  else
+    identified = platform::IdentifyDirectory(directory, identity);
   if (identified && !claims_.Claim(identity)) {
     // Claimed by a route that may turn out not to be entered: the directory's pattern, so that
     // it can be walked after all.
