@@ -90,7 +90,7 @@ void DirectoryWalk::Run() {
     if ((entry.attributes & platform::kDirectoryAttribute) != 0) {
       if (IsDots(name)) continue;
       --level.pendingDirectories;
-      EnterSubdirectory(name);  // `level` may move: not used past here
+      EnterSubdirectory(name, entry.fileIndex);  // `level` may move: not used past here
       continue;
     }
     // A name that does not end in the extension cannot have it: spare such a file the path.
@@ -112,13 +112,17 @@ bool DirectoryWalk::HasExtension(std::size_t nameStart) const {
   return SplitPathComponents(WideView(path_).substr(nameStart - 1)).extension == extension_.View();
 }
 
-void DirectoryWalk::EnterSubdirectory(WideView name) {
+void DirectoryWalk::EnterSubdirectory(WideView name, std::uint64_t listedIndex) {
   if (Abandoned(*piece_)) {
     Stop();
     return;
   }
   const std::size_t parentDepth = depth_ - 1;
   const bool parentOpen = levels_[parentDepth].handle.IsOpen() || Reacquire(parentDepth);
+  // Where the listing tells the index, the subdirectory lies on its parent's volume.
+  const Level& parent = levels_[parentDepth];
+  const bool listed = listedIndex != 0 && parent.identified;
+  const platform::DirectoryIdentity listedIdentity{parent.identity.volume, listedIndex};
   const std::size_t parentLength = path_.size();
   path_.append(name);
   path_.push_back(platform::kNativeSeparator);
@@ -134,13 +138,18 @@ void DirectoryWalk::EnterSubdirectory(WideView name) {
   if (!opened) MarkUnreadable(platform::LastErrorCode());
   // Nothing else is opened from a directory whose subdirectories are all entered.
   if (levels_[parentDepth].pendingDirectories == 0) Release(levels_[parentDepth]);
-  if (!opened || !Enter(std::move(child), kEveryName)) path_.resize(parentLength);
+  if (!opened || !Enter(std::move(child), kEveryName, listed ? &listedIdentity : nullptr)) path_.resize(parentLength);
 }
 
-bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePattern) {
+bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePattern,
+                          const platform::DirectoryIdentity* listedIdentity) {
   const bool searchRoot = depth_ == 0 && piece_->directoryStart && piece_->searchRoot;
   platform::DirectoryIdentity identity;
-  const bool identified = platform::IdentifyDirectory(directory, identity);
+  bool identified = true;
+  if (listedIdentity != nullptr)
+    identity = *listedIdentity;
+  else
+    identified = platform::IdentifyDirectory(directory, identity);
   if (identified && !claims_.Claim(identity)) {
     Uncounted(directory);
     // Claimed by a route that may turn out not to be entered: the directory's pattern, so that

@@ -9,6 +9,7 @@
 #include <K7QFramework/CString.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -69,10 +70,13 @@ class DirectoryWalk {
   // Whether the file whose path the buffer holds, its name from `nameStart` on, has the
   // extension as its own; its name is known to end with it.
   bool HasExtension(std::size_t nameStart) const;
-  void EnterSubdirectory(WideView name);
+  // `listedIndex`: the file index its parent's listing gave, 0 for none.
+  void EnterSubdirectory(WideView name, std::uint64_t listedIndex);
   // Claims the open `directory`, whose path the buffer holds, and makes it the current level;
-  // false when another route claimed it first.
-  bool Enter(platform::DirectoryHandle directory, WideView namePattern);
+  // false when another route claimed it first. Its identity is asked of the system unless the
+  // parent's listing gave it.
+  bool Enter(platform::DirectoryHandle directory, WideView namePattern,
+             const platform::DirectoryIdentity* listedIdentity = nullptr);
   void Leave();
   // The directory whose path the buffer holds could not be opened or read: the system's reason.
   void MarkUnreadable(DWORD error);
