@@ -96,13 +96,19 @@ void DirectoryWalk::Run() {
     // A name that does not end in the extension cannot have it: spare such a file the path.
     if ((entry.attributes & platform::kArchiveAttribute) == 0 || !name.ends_with(extension)) continue;
     path_.append(name);
-    if (HasExtension(level.pathLength)) {
-      batch_.files.emplace_back(WideView(path_));
-      ++filesSinceMark_;
-      if (batch_.files.size() >= kFilesPerHandOver) Flush(false);
-    }
+    if (HasExtension(level.pathLength)) FoundFile();
     path_.resize(level.pathLength);
   }
+}
+
+void DirectoryWalk::FoundFile() {
+  if (straight_ != nullptr) {
+    straight_->Found(CString(WideView(path_)));
+    return;
+  }
+  batch_.files.emplace_back(WideView(path_));
+  ++filesSinceMark_;
+  if (batch_.files.size() >= kFilesPerHandOver) Flush(false);
 }
 
 bool DirectoryWalk::HasExtension(std::size_t nameStart) const {
@@ -225,6 +231,13 @@ void DirectoryWalk::MarkUnreadable(DWORD error) {
 }
 
 void DirectoryWalk::Mark(WalkMark mark) {
+  if (straight_ != nullptr) {
+    // Alone, the walk claims in the order itself: it enters only what it keeps, and passes over
+    // and hands off nothing that needs a mark.
+    if (mark.kind == WalkMark::Kind::kEntered) straight_->Entered(mark.identity);
+    if (mark.kind == WalkMark::Kind::kUnreadable) straight_->Unreadable(mark.path, mark.error);
+    return;
+  }
   mark.filesBefore = filesSinceMark_;
   filesSinceMark_ = 0;
   batch_.marks.push_back(std::move(mark));

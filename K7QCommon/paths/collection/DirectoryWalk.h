@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "paths/collection/ClaimedDirectories.h"
+#include "paths/collection/FileSink.h"
 #include "paths/collection/SearchHandles.h"
 #include "paths/collection/WalkPiece.h"
 #include "platform/DirectoryListing.h"
@@ -48,6 +49,9 @@ class DirectoryWalk {
 
   // Walks `piece` to its end, appending to its output, and marks it finished.
   void Walk(WalkPiece& piece);
+  // For the only walk of a search on one thread, whose result is in order as it comes: found
+  // paths, directories entered and unreadable ones go to `sink` at once, not through the output.
+  void HandStraightTo(FileSink& sink) { straight_ = &sink; }
 
  private:
   struct Level {
@@ -70,6 +74,8 @@ class DirectoryWalk {
   // Whether the file whose path the buffer holds, its name from `nameStart` on, has the
   // extension as its own; its name is known to end with it.
   bool HasExtension(std::size_t nameStart) const;
+  // The file whose path the buffer holds is found.
+  void FoundFile();
   // `listedIndex`: the file index its parent's listing gave, 0 for none.
   void EnterSubdirectory(WideView name, std::uint64_t listedIndex);
   // Claims the open `directory`, whose path the buffer holds, and makes it the current level;
@@ -116,6 +122,7 @@ class DirectoryWalk {
   // Every name that ends with the extension has it: no name needs splitting.
   bool extensionEndsName_;
 
+  FileSink* straight_ = nullptr;
   WalkPiece* piece_ = nullptr;
   WideString path_;
   std::vector<Level> levels_;  // [0, depth_) is the current descent; the rest kept for their buffers

@@ -26,7 +26,9 @@ FileSearch::FileSearch(const CString& extension, FileSink& sink, std::size_t thr
       handleShare_(platform::DirectoryHandleBudget() / threads_),
       drain_(sink, *this, threads_ == 1),
       callerWalk_(extension, claims_, handles_, this, handleShare_, false,
-                  [this](std::size_t entries) { AfterCallerDirectory(entries); }) {}
+                  [this](std::size_t entries) { AfterCallerDirectory(entries); }) {
+  if (threads_ == 1) callerWalk_.HandStraightTo(sink);
+}
 
 FileSearch::~FileSearch() {
   {
