@@ -75,8 +75,7 @@ class GeneratedTree {
     tree_.Dir(directory);
     for (int k = 0; k < count; ++k) {
       const char* kinds[] = {".wav", ".WAV", ".txt", "", ".wav.bak"};
-      // Empty, so that a folder of many costs no data blocks to make.
-      std::ofstream(tree_.At(directory + "f" + std::to_string(k) + kinds[random_() % 5]));
+      tree_.File(directory + "f" + std::to_string(k) + kinds[random_() % 5]);
     }
   }
   // Links to other directories of the tree (where the system makes them; Wine makes none).
@@ -109,20 +108,6 @@ TEST(ParallelSearch, GivesTheSequentialResultOnTreesOfEveryShape) {
   ExpectSameAtEveryThreadCount({tree.Text("deep"), tree.Text("wide"), tree.Text("many"), tree.Text("deep")});
 }
 
-// Folders of many files, the shape of a collection of clips: threads share them out, and one
-// directory that holds most of the tree is walked by several threads at once, its listing read
-// once; the list form prunes a folder inside another and reaches one twice through a link.
-TEST(ParallelSearch, GivesTheSequentialResultOnFoldersOfManyFiles) {
-  GeneratedTree generated(11);
-  generated.Wide("folders/", 30, 400);
-  generated.Files("flat/", 100000);
-  generated.Links({"folders/w2/", "folders/w17/", "flat/"}, 3);
-  const TempTree& tree = generated.tree();
-  ExpectSameAtEveryThreadCount({tree.Text()});
-  ExpectSameAtEveryThreadCount({tree.Text("flat")});
-  ExpectSameAtEveryThreadCount({tree.Text("folders/w3"), tree.Text("flat"), tree.Text("folders")});
-}
-
 // The link trees the test run makes (tests/support/make-link-tree).
 class LinkTrees : public testing::Test {
  protected:
@@ -151,6 +136,15 @@ TEST_F(LinkTrees, AMeshIsSearchedOnceByTheFirstRoute) {
     names.insert(path.substr(path.find_last_of("\\/") + 1));
   }
   EXPECT_EQ(names.size(), 12u);
+}
+
+// Folders of many files, the shape of a collection of clips: threads share them out, and the
+// folder of 100,000 that holds most of the tree is walked by several threads at once, its listing
+// read once; the list form prunes a folder inside another and reaches one again through a link.
+TEST_F(LinkTrees, FoldersOfManyFilesGiveTheSequentialResult) {
+  const std::string clips = root_ + Native() + "clips" + Native();
+  ExpectSameAtEveryThreadCount({Tree("clips")});
+  ExpectSameAtEveryThreadCount({Wide(clips + "w3"), Wide(clips + "flat"), Tree("clips")});
 }
 
 TEST_F(LinkTrees, LoopsOfEveryLevelAreNotEnteredAgain) {

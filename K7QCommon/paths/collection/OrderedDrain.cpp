@@ -28,8 +28,8 @@ bool OrderedDrain::Drain(bool wait) {
     bool nested = false;
     while (!nested && cursor->mark < cursor->taken.marks.size()) {
       WalkMark& mark = cursor->taken.marks[cursor->mark];
-      // A directory walked after all is walked once the walking threads have let go of their
-      // handles, not from inside a walk.
+      // A directory to walk after all waits for a drain that may wait: one that does not runs
+      // inside the collecting thread's own walk, whose handles that walk could end up awaiting.
       if (!wait && mark.kind == WalkMark::Kind::kPassedOver && cursor->skipping == 0 &&
           !entered_.Contains(mark.identity))
         return false;

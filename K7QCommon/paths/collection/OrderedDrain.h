@@ -37,7 +37,7 @@ class OrderedDrain {
   // Puts `piece` after everything given before.
   void Append(WalkPiece& piece);
   // Hands the sink all that is settled. With `wait`, until every piece is done; without, only
-  // what is there now. Answers whether every piece is done.
+  // what is there now, up to a directory to walk after all. Answers whether every piece is done.
   bool Drain(bool wait);
 
  private:
