@@ -95,7 +95,11 @@ OrderedDrain::Refilled OrderedDrain::Refill(Cursor& cursor, bool wait) {
     piece.changed.wait_for(lock, std::chrono::milliseconds(1), [&] { return !piece.output.Empty() || piece.finished; });
     piece.awaited = false;
   }
-  if (piece.output.Empty()) return Refilled::kFinished;
+  if (piece.output.Empty()) {
+    // Done with: its buffers go now, not when the search ends.
+    piece.output = {};
+    return Refilled::kFinished;
+  }
   std::swap(cursor.taken, piece.output);
   if (piece.walkerWaiting) piece.changed.notify_all();
   return Refilled::kMore;
