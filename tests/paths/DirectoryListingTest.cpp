@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The identity a directory listing tells of a subdirectory, which the search takes in place of
-// asking the system, against the identity its opening gives; a link's entry tells none, and its
-// opening gives its target's.
+// The directory listing the search reads: a listing of every name (through the opened handle on
+// Windows) against the system's own pattern search, and the identity it tells of a subdirectory,
+// which the search takes in place of asking the system, against the identity its opening gives.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/DirectoryListing.h"
 #include "platform/Properties.h"
+#include "support/TempTree.h"
 #include "support/WideText.h"
 
 namespace {
@@ -47,6 +49,40 @@ platform::DirectoryIdentity Opened(const k7q::WideString& path) {
   EXPECT_TRUE(platform::OpenDirectory(path, handle) && platform::IdentifyDirectory(handle, identity))
       << Narrow(CString(k7q::WideView(path)));
   return identity;
+}
+
+struct Entry {
+  std::string name;
+  DWORD attributes;
+  friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+std::vector<Entry> Entries(const k7q::WideString& path, k7q::WideView pattern) {
+  platform::DirectoryHandle handle;
+  platform::DirectoryListing listing;
+  EXPECT_TRUE(platform::OpenDirectory(path, handle) && platform::ListDirectory(handle, path, pattern, listing));
+  std::vector<Entry> entries;
+  for (const platform::ListedEntry& entry : listing.entries)
+    entries.push_back({Narrow(CString(k7q::WideView(listing.names).substr(entry.offset, entry.length))), entry.attributes});
+  return entries;
+}
+
+void PrintTo(const Entry& entry, std::ostream* out) { *out << entry.name << " 0x" << std::hex << entry.attributes; }
+
+// "?*" matches every name too, but is left to the pattern search: both give the same entries in
+// the same order, with the same attributes.
+TEST(DirectoryListing, OfEveryNameIsThePatternSearchs) {
+  TempTree tree;
+  for (const char* name : {"take 1.wav", "\xc3\x84rger.WAV", "\xe9\x8c\xb2\xe9\x9f\xb3.txt", ".hidden", "a.b.c",
+                           "a-name-longer-than-eight-characters.wave", "noext"})
+    tree.File(name);
+  tree.Dir("sub");
+  tree.Dir("sub.dir");
+  const k7q::WideString path = k7q::WideString(tree.Text().View()) + platform::kNativeSeparator;
+  const std::vector<Entry> everyName = Entries(path, K7Q_TEXT("*.*"));
+  EXPECT_EQ(everyName.size(), 11u);  // "." and ".." as well
+  EXPECT_EQ(everyName, Entries(path, K7Q_TEXT("*")));
+  EXPECT_EQ(everyName, Entries(path, K7Q_TEXT("?*")));
 }
 
 // The mesh of the link trees the test run makes (tests/support/make-link-tree): twelve
