@@ -21,6 +21,8 @@ constexpr std::size_t kFilesPerHandOver = 4096;
 // Paths and marks a piece holds, not taken yet, at which a walk that keeps near the collecting
 // thread waits for it.
 constexpr std::size_t kOutputAheadOfDrain = 16 * kFilesPerHandOver;
+// Entries of a level's listing whose buffers a walk keeps for the next directory at its depth.
+constexpr std::size_t kEntriesKeptForReuse = 1024;
 
 // A period and then neither a period nor a separator: the last period of a name that ends with
 // it is its own.
@@ -218,6 +220,9 @@ void DirectoryWalk::Leave() {
     belowHeight_ = level.height;
     --openHandles_;
   }
+  // A big directory's listing is not kept for the next one at this depth: on many threads at
+  // once, such buffers would weigh against the list.
+  if (level.listing.entries.capacity() > kEntriesKeptForReuse) level.listing = {};
   --depth_;
   firstOpen_ = std::min(firstOpen_, depth_);
   firstPending_ = std::min(firstPending_, depth_);
