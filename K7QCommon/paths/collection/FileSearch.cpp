@@ -91,7 +91,11 @@ bool FileSearch::HelpWhileWaiting(WalkPiece& awaited) {
     UpdateWanted();
   }
   if (piece == nullptr) return false;
+  // What the pieces before it hand over meanwhile is taken between its directories, so that
+  // their threads need not wait for this walk to end.
+  draining_ = false;
   if (!Abandoned(*piece)) callerWalk_.Walk(*piece);
+  draining_ = true;
   return true;
 }
 

@@ -18,8 +18,14 @@ bool OrderedDrain::Drain(bool wait) {
     }
     Cursor* cursor = &cursors_.back();
     if (cursor->mark == cursor->taken.marks.size() && cursor->file == cursor->taken.files.size()) {
-      const Refilled refilled = Refill(*cursor, wait);
-      if (refilled == Refilled::kNotYet) return false;
+      const Refilled refilled = Refill(*cursor);
+      if (refilled == Refilled::kNotYet) {
+        if (!wait) return false;
+        // The search may drain from inside its help, so no cursor is held across it.
+        WalkPiece& awaited = *cursor->piece;
+        if (!search_.HelpWhileWaiting(awaited)) Await(awaited);
+        continue;
+      }
       if (refilled == Refilled::kFinished) {
         cursors_.pop_back();
         continue;
@@ -78,23 +84,13 @@ bool OrderedDrain::Drain(bool wait) {
   }
 }
 
-OrderedDrain::Refilled OrderedDrain::Refill(Cursor& cursor, bool wait) {
+OrderedDrain::Refilled OrderedDrain::Refill(Cursor& cursor) {
   cursor.taken.files.clear();
   cursor.taken.marks.clear();
   cursor.file = cursor.mark = 0;
   WalkPiece& piece = *cursor.piece;
-  std::unique_lock lock(piece.mutex);
-  while (piece.output.Empty() && !piece.finished) {
-    if (!wait) return Refilled::kNotYet;
-    lock.unlock();
-    const bool helped = search_.HelpWhileWaiting(piece);
-    lock.lock();
-    if (helped) continue;
-    // Back now and then for a piece handed off meanwhile.
-    piece.awaited = true;
-    piece.changed.wait_for(lock, std::chrono::milliseconds(1), [&] { return !piece.output.Empty() || piece.finished; });
-    piece.awaited = false;
-  }
+  const std::lock_guard lock(piece.mutex);
+  if (piece.output.Empty() && !piece.finished) return Refilled::kNotYet;
   if (piece.output.Empty()) {
     // Done with: its buffers go now, not when the search ends.
     piece.output = {};
@@ -103,6 +99,14 @@ OrderedDrain::Refilled OrderedDrain::Refill(Cursor& cursor, bool wait) {
   std::swap(cursor.taken, piece.output);
   if (piece.walkerWaiting) piece.changed.notify_all();
   return Refilled::kMore;
+}
+
+void OrderedDrain::Await(WalkPiece& piece) {
+  std::unique_lock lock(piece.mutex);
+  // Back now and then for a piece handed off meanwhile, which this thread could walk.
+  piece.awaited = true;
+  piece.changed.wait_for(lock, std::chrono::milliseconds(1), [&] { return !piece.output.Empty() || piece.finished; });
+  piece.awaited = false;
 }
 
 void OrderedDrain::Hand(Cursor& cursor, std::size_t count) {
