@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace k7q::bench {
@@ -17,19 +18,41 @@ void MakeDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0755) != 0) throw std::runtime_error("cannot make " + path);
 }
 
-// Fills one directory; answers how many ".wav" files it made.
-std::size_t Fill(const std::string& directory, std::size_t& serial) {
+// Fills one directory with `count` files named from `stem` on; answers how many are ".wav".
+std::size_t Fill(const std::string& directory, std::size_t& serial, std::size_t count = kFilesPerDirectory,
+                 const char* stem = "take") {
   std::size_t wav = 0;
-  char name[32];
-  for (std::size_t i = 0; i < kFilesPerDirectory; ++i, ++serial) {
+  char name[64];
+  const int at = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (at < 0) throw std::runtime_error("cannot open " + directory);
+  for (std::size_t i = 0; i < count; ++i, ++serial) {
     const bool isWav = serial % 3 != 2;
-    std::snprintf(name, sizeof name, isWav ? "take-%06zu.wav" : "note-%06zu.txt", serial);
-    const int file = open((directory + '/' + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::snprintf(name, sizeof name, isWav ? "%s-%06zu.wav" : "%s-%06zu.txt", stem, serial);
+    const int file = openat(at, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (file < 0) throw std::runtime_error("cannot make a file in " + directory);
     close(file);
     wav += isWav ? 1 : 0;
   }
+  close(at);
   return wav;
+}
+
+// Names in several scripts, as users' disks hold them.
+constexpr const char* kStems[] = {"take", "Aufnahme-\xc3\xa4\xc3\xb6\xc3\xbc", "\xe9\x8c\xb2\xe9\x9f\xb3",
+                                  "\xd0\xb7\xd0\xb0\xd0\xbf\xd0\xb8\xd1\x81\xd1\x8c", "pr\xc3\xb8ve"};
+
+bool Complete(const std::string& marker) { return access(marker.c_str(), F_OK) == 0; }
+
+void MarkComplete(const std::string& marker) {
+  const int done = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (done >= 0) close(done);
+}
+
+// A tree is made whole or not at all: one left unfinished is made again from nothing.
+void StartTree(const std::string& top) {
+  if (access(top.c_str(), F_OK) == 0 && std::system(("rm -rf '" + top + "'").c_str()) != 0)
+    throw std::runtime_error("cannot remove the unfinished " + top);
+  MakeDirectory(top);
 }
 
 // Makes `file` empty below the open directory `at`.
@@ -118,6 +141,83 @@ TreeShape EnsureTree(const std::string& root) {
   }
   const int done = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (done >= 0) close(done);
+  return shape;
+}
+
+TreeShape EnsureFlatTree(const std::string& root, std::size_t folders, std::size_t files, std::string& top) {
+  top = root + "/flat-" + std::to_string(folders) + "x" + std::to_string(files);
+  TreeShape shape{folders + 1, folders * files, 0};
+  for (std::size_t serial = 0; serial < shape.files; ++serial) shape.wavFiles += serial % 3 != 2 ? 1 : 0;
+  if (Complete(top + ".complete")) return shape;
+  std::fprintf(stderr, "making %s ...\n", top.c_str());
+  StartTree(top);
+  std::size_t serial = 0;
+  char name[32];
+  for (std::size_t f = 0; f < folders; ++f) {
+    std::snprintf(name, sizeof name, "/folder-%03zu", f);
+    MakeDirectory(top + name);
+    Fill(top + name, serial, files);
+  }
+  MarkComplete(top + ".complete");
+  return shape;
+}
+
+TreeShape EnsureMixedTree(const std::string& root, std::string& top) {
+  top = root + "/mixed";
+  // Made every time in memory only to count; on disk once.
+  const bool made = Complete(top + ".complete");
+  if (!made) {
+    std::fprintf(stderr, "making %s ...\n", top.c_str());
+    StartTree(top);
+  }
+  TreeShape shape{1, 0, 0};
+  std::size_t serial = 0;
+  const auto directory = [&](const std::string& path) {
+    if (!made) MakeDirectory(path);
+    ++shape.directories;
+  };
+  const auto fill = [&](const std::string& path, std::size_t count, std::size_t stem) {
+    const char* name = kStems[stem % std::size(kStems)];
+    if (made) {
+      for (std::size_t k = 0; k < count; ++k, ++serial) shape.wavFiles += serial % 3 != 2 ? 1 : 0;
+    } else {
+      shape.wavFiles += Fill(path, serial, count, name);
+    }
+    shape.files += count;
+  };
+  char name[64];
+  for (std::size_t c = 0; c < 4; ++c) {
+    std::snprintf(name, sizeof name, "/chain-%zu-%s", c, kStems[c % std::size(kStems)]);
+    std::string level = top + name;
+    for (std::size_t depth = 0; depth < 200; ++depth) {
+      directory(level);
+      fill(level, 5, c + depth);
+      level += "/l";
+    }
+  }
+  for (std::size_t w = 0; w < 2; ++w) {
+    std::snprintf(name, sizeof name, "/wide-%zu", w);
+    const std::string wide = top + name;
+    directory(wide);
+    fill(wide, 10, w);
+    for (std::size_t a = 0; a < 50; ++a) {
+      std::snprintf(name, sizeof name, "/%s-%02zu", kStems[(a + 1) % std::size(kStems)], a);
+      const std::string branch = wide + name;
+      directory(branch);
+      fill(branch, 10, a);
+      for (std::size_t b = 0; b < 20; ++b) {
+        std::snprintf(name, sizeof name, "/leaf-%02zu", b);
+        directory(branch + name);
+        fill(branch + name, 10, a + b);
+      }
+    }
+  }
+  for (std::size_t f = 0; f < 13; ++f) {
+    std::snprintf(name, sizeof name, "/%s-folder-%02zu", kStems[f % std::size(kStems)], f);
+    directory(top + name);
+    fill(top + name, 2000 + f * 500, f + 2);
+  }
+  if (!made) MarkComplete(top + ".complete");
   return shape;
 }
 

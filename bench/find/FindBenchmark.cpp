@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// find_benchmark [ROOT] [RUNS]: in one run, on trees made once below ROOT (warm cache):
-//  - the 300,300-file tree (20,020 directories): the single-threaded floor (raw getdents64),
+// find_benchmark [ROOT] [RUNS]: in one run, on trees made once below ROOT:
+//  - four shapes: the 300,300-file tree (20,020 directories), 30 folders of 10,000 files, 120
+//    folders of 2,500, and a mixed tree (deep chains, wide subtrees, folders of 2,000 to 8,000
+//    files, names in several scripts); on each, warm: the single-threaded floor (raw getdents64),
 //    K7QFindAllFile on 1, 2, 4, 8 and all threads (K7QCOMMON_FIND_THREADS), fd on all threads
-//    and GNU find (output to /dev/null);
+//    and GNU find (output to /dev/null); and cold, where the benchmark may drop the page cache
+//    (as root), the floor, K7QFindAllFile on 1 and all threads and fd, each after a drop;
 //  - chains of 2,500, 5,000, 10,000 and 20,000 nested directories with one file at the bottom;
 //  - a small tree of 100 files, where starting threads would show;
 // each one's median time over RUNS rounds, its ratio to the floor (or to the 5,000-level chain,
@@ -11,6 +14,7 @@
 
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "find/BenchTable.h"
 #include "find/BenchTree.h"
 #include "find/ChildProcess.h"
 #include "find/FloorWalker.h"
@@ -29,22 +34,6 @@
 namespace {
 
 using namespace k7q::bench;
-
-struct Result {
-  explicit Result(std::string label) : name(std::move(label)) {}
-  std::string name;
-  std::vector<double> milliseconds;
-  std::size_t found = 0;
-  std::size_t listBytes = 0;  // heap the finished list holds
-  std::size_t peakBytes = 0;  // the most any run held at once, the list included
-  long childPeakKilobytes = 0;
-
-  double Median() const {
-    std::vector<double> sorted = milliseconds;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted.empty() ? 0 : sorted[sorted.size() / 2];
-  }
-};
 
 // Runs `walk` once in this process, timing it and weighing its list; the list is freed after.
 template <class List>
@@ -78,20 +67,117 @@ long ResidentKilobytes() {
 
 double Megabytes(std::size_t bytes) { return static_cast<double>(bytes) / 1e6; }
 
-// Every contender once per round, each round starting with another, one untimed round first.
-void RunRounds(int runs, const std::vector<std::function<void()>>& contenders, const std::vector<Result*>& results) {
-  for (int round = -1; round < runs; ++round) {
-    for (std::size_t k = 0; k < contenders.size(); ++k)
-      contenders[(static_cast<std::size_t>(round + 1) + k) % contenders.size()]();
-    if (round < 0)
-      for (Result* result : results) result->milliseconds.clear();
-  }
+std::string Heap(const Result& result) {
+  char text[128];
+  std::snprintf(text, sizeof text, "heap %.2f MB = %.2f x its list of %.2f MB", Megabytes(result.peakBytes),
+                static_cast<double>(result.peakBytes) / static_cast<double>(std::max<std::size_t>(result.listBytes, 1)),
+                Megabytes(result.listBytes));
+  return text;
 }
 
-void PrintHeap(const Result& result) {
-  std::printf("heap %.2f MB = %.2f x its list of %.2f MB\n", Megabytes(result.peakBytes),
-              static_cast<double>(result.peakBytes) / static_cast<double>(std::max<std::size_t>(result.listBytes, 1)),
-              Megabytes(result.listBytes));
+std::string AgainstFd(double ratio) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f x cold fd", ratio);
+  return text;
+}
+
+// Empties the page cache, the directory entries and the inodes, so that the next run reads
+// the disk: false where the machine does not let this process.
+bool DropCaches() {
+  sync();
+  std::FILE* control = std::fopen("/proc/sys/vm/drop_caches", "w");
+  if (control == nullptr) return false;
+  const bool dropped = std::fputs("3", control) >= 0;
+  return std::fclose(control) == 0 && dropped;
+}
+
+std::string ThreadsLabel(std::size_t threads, std::size_t processors) {
+  return "K7QFindAllFile, " + (threads == 0 ? "all " + std::to_string(processors) : std::to_string(threads)) +
+         " thread" + (threads == 1 ? "" : "s");
+}
+
+struct BenchTree {
+  std::string name;
+  std::string top;
+  TreeShape shape;
+};
+
+// One tree's rows: warm, then cold where the cache can be dropped. Answers whether every
+// contender found the files the tree holds.
+bool MeasureTree(const BenchTree& tree, int runs, int coldRuns, bool cold, std::size_t processors) {
+  const CString top(tree.top.c_str());
+  const std::vector<std::string> findCommand = {"find", tree.top, "-type", "f", "-name", "*.wav"};
+  const std::vector<std::string> fdCommand = {"fdfind", "--no-ignore", "--hidden", "--type", "f", "--extension", "wav", ".", tree.top};
+  const auto child = [](Result& result, const std::vector<std::string>& command) {
+    const ChildCost cost = RunChild(command);
+    if (!cost.ran) std::fprintf(stderr, "%s did not run cleanly\n", command[0].c_str());
+    result.milliseconds.push_back(cost.milliseconds);
+    result.childPeakKilobytes = std::max(result.childPeakKilobytes, cost.peakKilobytes);
+  };
+  const auto floorWalk = [&](Result& result) {
+    RunInProcess<std::vector<std::u16string>>(result, [&](std::vector<std::u16string>& paths) { FloorWalk(tree.top, u".wav", paths); });
+  };
+  const auto library = [&](Result& result, std::size_t threads) {
+    RunInProcess<std::vector<CString>>(result, [&](std::vector<CString>& files) { FindAll(top, threads, files); });
+  };
+
+  // The other programs first, while this one is small: a child's peak resident size counts what
+  // its parent held when it started it.
+  Result find{"GNU find"}, fd{"fd (all threads)"};
+  const long driverKilobytes = ResidentKilobytes();
+  RunRounds(runs, {[&] { child(find, findCommand); }, [&] { child(fd, fdCommand); }}, {&find, &fd});
+  Result floor{"floor: getdents64, 1 thread"};
+  std::vector<Result> threaded;
+  const std::size_t threadCounts[] = {1, 2, 4, 8, 0};
+  for (std::size_t threads : threadCounts) threaded.emplace_back(ThreadsLabel(threads, processors));
+  std::vector<std::function<void()>> contenders = {[&] { floorWalk(floor); }};
+  std::vector<Result*> results = {&floor};
+  for (std::size_t k = 0; k < threaded.size(); ++k) {
+    contenders.push_back([&, k] { library(threaded[k], threadCounts[k]); });
+    results.push_back(&threaded[k]);
+  }
+  RunRounds(runs, contenders, results);
+
+  std::printf("\n%s: %zu directories, %zu files, %zu of them .wav; median of %d warm runs", tree.name.c_str(),
+              tree.shape.directories, tree.shape.files, tree.shape.wavFiles, runs);
+  if (cold) std::printf(", %d cold", coldRuns);
+  std::printf("\n");
+  bool agree = true;
+  const double floorTime = floor.Median();
+  for (const Result* result : results) {
+    PrintRow("  " + result->name, result->Median(), result->Median() / floorTime, std::to_string(result->found), Heap(*result));
+    agree = agree && result->found == tree.shape.wavFiles;
+  }
+  for (const Result* result : {&fd, &find}) {
+    char resident[128];
+    std::snprintf(resident, sizeof resident, "resident %.1f MB, whole process (at most %.1f MB of it this driver's)",
+                  static_cast<double>(result->childPeakKilobytes) / 1e3, static_cast<double>(driverKilobytes) / 1e3);
+    PrintRow("  " + result->name, result->Median(), result->Median() / floorTime, "-", resident);
+  }
+  if (!cold) return agree;
+
+  // Cold: every run after a drop, so the rounds interleave the contenders but warm none up.
+  Result coldFloor{"cold: floor"}, coldOne{"cold: " + ThreadsLabel(1, processors)},
+      coldAll{"cold: " + ThreadsLabel(0, processors)}, coldFd{"cold: fd"};
+  const auto dropped = [](const std::function<void()>& run) {
+    return [run] {
+      DropCaches();
+      run();
+    };
+  };
+  RunRounds(coldRuns,
+            {dropped([&] { floorWalk(coldFloor); }), dropped([&] { library(coldOne, 1); }),
+             dropped([&] { library(coldAll, 0); }), dropped([&] { child(coldFd, fdCommand); })},
+            {&coldFloor, &coldOne, &coldAll, &coldFd}, false);
+  const double coldFloorTime = coldFloor.Median();
+  for (const Result* result : {&coldFloor, &coldOne, &coldAll}) {
+    PrintRow("  " + result->name, result->Median(),
+             result->Median() / coldFloorTime, std::to_string(result->found), AgainstFd(result->Median() / coldFd.Median()));
+    agree = agree && result->found == tree.shape.wavFiles;
+  }
+  PrintRow("  " + coldFd.name, coldFd.Median(),
+           coldFd.Median() / coldFloorTime, "-", "");
+  return agree;
 }
 
 }  // namespace
@@ -99,61 +185,24 @@ void PrintHeap(const Result& result) {
 int main(int argc, char** argv) {
   const std::string root = argc > 1 ? argv[1] : "/tmp/k7q-find-benchmark";
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-  const TreeShape shape = EnsureTree(root);
-  const std::string tree = root + "/tree";
-  const CString treeText(tree.c_str());
+  const int coldRuns = std::max(1, runs / 3);
   const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<BenchTree> trees(4);
+  trees[0].shape = EnsureTree(root);
+  trees[0] = {"grid", root + "/tree", trees[0].shape};
+  trees[1].shape = EnsureFlatTree(root, 30, 10000, trees[1].top);
+  trees[1].name = "30 folders of 10,000 files";
+  trees[2].shape = EnsureFlatTree(root, 120, 2500, trees[2].top);
+  trees[2].name = "120 folders of 2,500 files";
+  trees[3].shape = EnsureMixedTree(root, trees[3].top);
+  trees[3].name = "mixed";
+  const bool cold = DropCaches();
+
+  std::printf("x floor: the median against the single-threaded floor's on the same tree, warm or cold\n");
+  PrintHeading("x floor", "peak memory");
   bool agree = true;
-
-  // The big tree. The other programs first, while this one is small: a child's peak resident
-  // size counts what its parent held when it started it.
-  Result find{"GNU find"}, fd{"fd (all threads)"};
-  const std::vector<std::string> findCommand = {"find", tree, "-type", "f", "-name", "*.wav"};
-  const std::vector<std::string> fdCommand = {"fdfind", "--no-ignore", "--hidden", "--type", "f", "--extension", "wav", ".", tree};
-  const long driverKilobytes = ResidentKilobytes();
-  for (int round = -1; round < runs; ++round) {
-    for (auto [result, command] : {std::pair{&find, &findCommand}, std::pair{&fd, &fdCommand}}) {
-      const ChildCost cost = RunChild(*command);
-      if (!cost.ran) std::fprintf(stderr, "%s did not run cleanly\n", (*command)[0].c_str());
-      if (round >= 0) result->milliseconds.push_back(cost.milliseconds);
-      result->childPeakKilobytes = std::max(result->childPeakKilobytes, cost.peakKilobytes);
-    }
-  }
-  Result floor{"floor: getdents64, 1 thread"};
-  std::vector<Result> library;
-  const std::size_t threadCounts[] = {1, 2, 4, 8, 0};
-  for (std::size_t threads : threadCounts)
-    library.emplace_back("K7QFindAllFile, " + (threads == 0 ? "all " + std::to_string(processors) : std::to_string(threads)) +
-                         " thread" + (threads == 1 ? "" : "s"));
-  std::vector<std::function<void()>> contenders = {[&] {
-    RunInProcess<std::vector<std::u16string>>(floor,
-                                              [&](std::vector<std::u16string>& paths) { FloorWalk(tree, u".wav", paths); });
-  }};
-  std::vector<Result*> results = {&floor};
-  for (std::size_t k = 0; k < library.size(); ++k) {
-    contenders.push_back([&, k] {
-      RunInProcess<std::vector<CString>>(library[k],
-                                         [&](std::vector<CString>& files) { FindAll(treeText, threadCounts[k], files); });
-    });
-    results.push_back(&library[k]);
-  }
-  RunRounds(runs, contenders, results);
-
-  std::printf("tree: %zu directories, %zu files, %zu of them .wav; median of %d warm runs\n\n", shape.directories,
-              shape.files, shape.wavFiles, runs);
-  std::printf("%-32s %10s %9s %8s  %s\n", "", "median ms", "x floor", "found", "peak memory");
-  const double floorTime = floor.Median();
-  for (const Result* result : results) {
-    std::printf("%-32s %10.1f %9.2f %8zu  ", result->name.c_str(), result->Median(), result->Median() / floorTime,
-                result->found);
-    PrintHeap(*result);
-    agree = agree && result->found == shape.wavFiles;
-  }
-  for (const Result* result : {&fd, &find}) {
-    std::printf("%-32s %10.1f %9.2f %8s  resident %.1f MB, whole process (at most %.1f MB of it this driver's)\n",
-                result->name.c_str(), result->Median(), result->Median() / floorTime, "-",
-                static_cast<double>(result->childPeakKilobytes) / 1e3, static_cast<double>(driverKilobytes) / 1e3);
-  }
+  for (const BenchTree& tree : trees) agree = MeasureTree(tree, runs, coldRuns, cold, processors) && agree;
+  if (!cold) std::printf("\ncold runs skipped: this process may not drop the page cache (it takes root)\n");
 
   // Depth: one path found at the bottom of each chain, on all threads.
   const std::size_t depths[] = {2500, 5000, 10000, 20000};
@@ -163,8 +212,8 @@ int main(int argc, char** argv) {
     chains.emplace_back(std::to_string(levels) + " levels");
     chainTops.emplace_back(EnsureChain(root, levels).c_str());
   }
-  contenders.clear();
-  results.clear();
+  std::vector<std::function<void()>> contenders;
+  std::vector<Result*> results;
   for (std::size_t k = 0; k < chains.size(); ++k) {
     contenders.push_back([&, k] {
       RunInProcess<std::vector<CString>>(chains[k], [&](std::vector<CString>& files) { FindAll(chainTops[k], 0, files); });
@@ -173,11 +222,9 @@ int main(int argc, char** argv) {
   }
   RunRounds(runs, contenders, results);
   std::printf("\nchains of nested directories, one file at the bottom, all threads\n");
-  std::printf("%-32s %10s %9s %8s  %s\n", "", "median ms", "x 5,000", "found", "peak memory");
+  PrintHeading("x 5,000", "peak memory");
   for (const Result& chain : chains) {
-    std::printf("%-32s %10.1f %9.2f %8zu  ", chain.name.c_str(), chain.Median(), chain.Median() / chains[1].Median(),
-                chain.found);
-    PrintHeap(chain);
+    PrintRow(chain.name, chain.Median(), chain.Median() / chains[1].Median(), std::to_string(chain.found), Heap(chain));
     agree = agree && chain.found == 1;
   }
 
@@ -198,10 +245,10 @@ int main(int argc, char** argv) {
   }
   RunRounds(runs, contenders, {&sequential, &parallel});
   std::printf("\nsmall tree: 100 files in 10 directories, %d calls a round\n", kCallsPerRound);
-  std::printf("%-32s %10s %9s %8s\n", "", "µs a call", "x 1 thr.", "found");
+  std::printf("%-44s %10s %9s %8s\n", "", "µs a call", "x 1 thr.", "found");
   for (const Result* result : {&sequential, &parallel}) {
-    std::printf("%-32s %10.1f %9.2f %8zu\n", result->name.c_str(), result->Median() * 1000 / kCallsPerRound,
-                result->Median() / sequential.Median(), result->found);
+    PrintRow(result->name, result->Median() * 1000 / kCallsPerRound, result->Median() / sequential.Median(),
+             std::to_string(result->found), "");
     agree = agree && result->found == 70;
   }
 

@@ -91,8 +91,10 @@ bool ListDirectory(const DirectoryHandle& directory, WideView, WideView namePatt
   const std::size_t before = listing.entries.size();
   if (!ReadDirectory(static_cast<int>(directory.Value()), namePattern, listing.names,
                      [&listing](std::size_t offset, std::size_t length, DWORD attributes) {
+                       // The inode the kernel lists is not the one a mount point leads to: the
+                       // identity comes from the opened directory.
                        listing.entries.push_back(
-                           {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length), attributes});
+                           {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length), attributes, 0});
                        return true;
                      }))
     return false;

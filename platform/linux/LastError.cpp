@@ -11,6 +11,8 @@ DWORD LastErrorCode() { return static_cast<DWORD>(errno); }
 
 void SetLastErrorCode(DWORD code) { errno = static_cast<int>(code); }
 
+bool IsHandleShortage(DWORD code) { return code == EMFILE || code == ENFILE; }
+
 bool SystemErrorText(DWORD code, CString& text) {
   // Unlike strerror, this gives no made-up "Unknown error" text for codes the system lacks.
   const char* message = strerrordesc_np(static_cast<int>(code));

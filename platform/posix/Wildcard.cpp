@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Wildcard.h"
 
+#include "platform/DirectoryListing.h"
+
 namespace k7q::platform {
 
 bool HasWildcards(WideView pattern) { return pattern.find_first_of(K7Q_TEXT("*?")) != WideView::npos; }
-
-bool MatchesEveryName(WideView pattern) { return pattern == K7Q_TEXT("*") || pattern == K7Q_TEXT("*.*"); }
 
 bool WildcardMatches(WideView pattern, WideView name) {
   if (MatchesEveryName(pattern)) return true;

@@ -9,6 +9,8 @@ DWORD LastErrorCode() { return GetLastError(); }
 
 void SetLastErrorCode(DWORD code) { SetLastError(code); }
 
+bool IsHandleShortage(DWORD code) { return code == ERROR_TOO_MANY_OPEN_FILES || code == ERROR_NO_SYSTEM_RESOURCES; }
+
 bool SystemErrorText(DWORD code, CString& text) {
   constexpr DWORD kFlags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_SYSTEM;
   constexpr DWORD kNeutralLanguage = MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT);

@@ -138,6 +138,15 @@ TEST_F(LinkTrees, AMeshIsSearchedOnceByTheFirstRoute) {
   EXPECT_EQ(names.size(), 12u);
 }
 
+// Folders of many files, the shape of a collection of clips: threads share them out, and the
+// folder of 100,000 that holds most of the tree is walked by several threads at once, its listing
+// read once; the list form prunes a folder inside another and reaches one again through a link.
+TEST_F(LinkTrees, FoldersOfManyFilesGiveTheSequentialResult) {
+  const std::string clips = root_ + Native() + "clips" + Native();
+  ExpectSameAtEveryThreadCount({Tree("clips")});
+  ExpectSameAtEveryThreadCount({Wide(clips + "w3"), Wide(clips + "flat"), Tree("clips")});
+}
+
 TEST_F(LinkTrees, LoopsOfEveryLevelAreNotEnteredAgain) {
   const CString loops = Tree("loops");
   ExpectSameAtEveryThreadCount({loops});

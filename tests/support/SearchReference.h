@@ -19,14 +19,17 @@
 
 using IdentityKey = std::pair<std::uint64_t, std::uint64_t>;
 
-// A search's result as it comes: the paths, and every directory entered, in order.
+// A search's result as it comes: the paths, every directory entered and every one that could not
+// be read, in order.
 struct SearchRecord final : k7q::paths::FileSink {
   std::vector<CString> files;
   std::vector<IdentityKey> entered;
+  std::vector<std::pair<CString, DWORD>> unreadable;
   void Found(CString&& path) override { files.push_back(std::move(path)); }
   void Entered(const k7q::platform::DirectoryIdentity& identity) override {
     entered.emplace_back(identity.volume, identity.index);
   }
+  void Unreadable(const CString& directory, DWORD error) override { unreadable.emplace_back(directory, error); }
 };
 
 // Depth-first from `directory` (a full path ending in a separator), each directory entered once

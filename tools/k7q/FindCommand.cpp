@@ -16,7 +16,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The search passes over a directory it cannot read; the user hears of it here. Every readable
+// The directories named are checked here, the ones below them by the search. Every readable
 // directory has an entry that matches "*" (its "." at least).
 bool CanReadDirectory(const std::string& directory) {
   const bool endsInSeparator = !directory.empty() && (directory.back() == '\\' || directory.back() == '/');
@@ -44,6 +44,11 @@ class FoundPrinter final : public paths::FileSink {
     ++directories_;
     Tick();
   }
+  // Below the directories named, which are checked before the search.
+  void Unreadable(const CString& directory, DWORD error) override {
+    StandardError().Line("k7q find: cannot read directory '" + ToText(directory) + "': " + ErrorText(error));
+    allRead_ = false;
+  }
 
   void Finish() {
     progress_.Clear();
@@ -51,6 +56,7 @@ class FoundPrinter final : public paths::FileSink {
   }
   bool ShowsProgress() const { return progress_.drawn(); }
   std::size_t files() const { return files_; }
+  bool allRead() const { return allRead_; }
   double Milliseconds() const { return std::chrono::duration<double, std::milli>(Clock::now() - started_).count(); }
 
  private:
@@ -78,6 +84,7 @@ class FoundPrinter final : public paths::FileSink {
   std::size_t directories_ = 0;
   std::size_t events_ = 0;
   std::string entry_;
+  bool allRead_ = true;
 };
 
 }  // namespace
@@ -110,7 +117,7 @@ int Find(const Invocation& call) {
     std::snprintf(time, sizeof time, " in %.1f ms", printer.Milliseconds());
     StandardError().Line(Counted(printer.files(), "file", "files") + time);
   }
-  return allRead ? kSuccess : kFailure;
+  return allRead && printer.allRead() ? kSuccess : kFailure;
 }
 
 }  // namespace k7q::tool

@@ -19,14 +19,16 @@ std::size_t SearchThreads() {
   return threads;
 }
 
-FileSearch::FileSearch(const CString& extension, FileSink& sink, std::size_t threads,
-                       std::size_t directoriesBeforeThreads)
+FileSearch::FileSearch(const CString& extension, FileSink& sink, std::size_t threads, std::size_t entriesBeforeThreads)
     : extension_(extension),
       threads_(std::max<std::size_t>(threads, 1)),
-      directoriesBeforeThreads_(directoriesBeforeThreads),
-      handleBudget_(platform::DirectoryHandleBudget() / threads_),
+      entriesBeforeThreads_(entriesBeforeThreads),
+      handleShare_(platform::DirectoryHandleBudget() / threads_),
       drain_(sink, *this, threads_ == 1),
-      callerWalk_(extension, claims_, this, handleBudget_, [this] { AfterCallerDirectory(); }) {}
+      callerWalk_(extension, claims_, handles_, this, handleShare_, false,
+                  [this](std::size_t entries) { AfterCallerDirectory(entries); }) {
+  if (threads_ == 1) callerWalk_.HandStraightTo(sink);
+}
 
 FileSearch::~FileSearch() {
   {
@@ -43,6 +45,7 @@ void FileSearch::Search(const CString& pattern) {
   auto piece = std::make_unique<WalkPiece>();
   piece->path = std::move(start.root);
   piece->namePattern = std::move(start.namePattern);
+  piece->searchRoot = true;
   WalkPiece& root = Keep(std::move(piece));
   drain_.Append(root);
   callerWalk_.Walk(root);
@@ -88,7 +91,11 @@ bool FileSearch::HelpWhileWaiting(WalkPiece& awaited) {
     UpdateWanted();
   }
   if (piece == nullptr) return false;
-  if (!piece->abandoned) callerWalk_.Walk(*piece);
+  // What the pieces before it hand over meanwhile is taken between its directories, so that
+  // their threads need not wait for this walk to end.
+  draining_ = false;
+  if (!Abandoned(*piece)) callerWalk_.Walk(*piece);
+  draining_ = true;
   return true;
 }
 
@@ -102,12 +109,15 @@ WalkPiece& FileSearch::WalkPassedOver(const CString& pattern) {
   WalkPiece& passedOver = Keep(std::move(piece));
   // Claims of its own: those of the search are held by the routes it comes before.
   ClaimedDirectories claims;
-  DirectoryWalk(extension_, claims, nullptr, handleBudget_).Walk(passedOver);
+  DirectoryWalk(extension_, claims, handles_, nullptr, handleShare_, false).Walk(passedOver);
   return passedOver;
 }
 
-void FileSearch::AfterCallerDirectory() {
-  if (workers_.empty() && threads_ > 1 && callerDirectories_++ == directoriesBeforeThreads_) StartWorkers();
+void FileSearch::AfterCallerDirectory(std::size_t entries) {
+  if (workers_.empty() && threads_ > 1) {
+    callerEntries_ += entries;
+    if (callerEntries_ >= entriesBeforeThreads_) StartWorkers();
+  }
   if (draining_) return;
   draining_ = true;
   drain_.Drain(false);
@@ -123,7 +133,7 @@ void FileSearch::StartWorkers() {
 }
 
 void FileSearch::Work() {
-  DirectoryWalk walk(extension_, claims_, this, handleBudget_);
+  DirectoryWalk walk(extension_, claims_, handles_, this, handleShare_, true);
   std::unique_lock lock(mutex_);
   for (;;) {
     ++idle_;
@@ -134,7 +144,7 @@ void FileSearch::Work() {
     WalkPiece* piece = queue_.front();
     queue_.pop_front();
     UpdateWanted();
-    if (piece->abandoned) continue;
+    if (Abandoned(*piece)) continue;
     lock.unlock();
     walk.Walk(*piece);
     lock.lock();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// One call's search: the calling thread walks and hands the result over in order; when the tree
-// proves big enough, worker threads made for the call take pieces that the walking threads hand
-// off, and are gone when the search ends. The result is the sequential walk's, whatever the
-// number of threads.
+// One call's search: the calling thread walks and hands the result over in order; when the
+// entries it has seen show the tree is worth it, worker threads made for the call take pieces
+// that the walking threads hand off, and are gone when the search ends. The result is the
+// sequential walk's, whatever the number of threads.
 #pragma once
 
 #include <K7QFramework/CString.h>
@@ -20,19 +20,20 @@
 #include "paths/collection/DirectoryWalk.h"
 #include "paths/collection/FileSink.h"
 #include "paths/collection/OrderedDrain.h"
+#include "paths/collection/SearchHandles.h"
 #include "paths/collection/WalkPiece.h"
 
 namespace k7q::paths {
 
 class FileSearch final : private WalkHost, private OrderedDrain::Search {
  public:
-  // Directories the calling thread enters before other threads join: a tree smaller than this
-  // costs no thread start.
-  static constexpr std::size_t kDirectoriesBeforeThreads = 64;
+  // Entries of the directories the calling thread has entered before other threads join: a tree
+  // smaller than this costs no thread start, and one directory of this many pays for them.
+  static constexpr std::size_t kEntriesBeforeThreads = 4096;
 
   // At most `threads` threads, the calling one included.
   FileSearch(const CString& extension, FileSink& sink, std::size_t threads,
-             std::size_t directoriesBeforeThreads = kDirectoriesBeforeThreads);
+             std::size_t entriesBeforeThreads = kEntriesBeforeThreads);
   ~FileSearch() override;
   FileSearch(const FileSearch&) = delete;
   FileSearch& operator=(const FileSearch&) = delete;
@@ -49,19 +50,20 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
   WalkPiece& WalkPassedOver(const CString& pattern) override;
 
   WalkPiece& Keep(std::unique_ptr<WalkPiece> piece);
-  void AfterCallerDirectory();
+  void AfterCallerDirectory(std::size_t entries);
   void StartWorkers();
   void Work();
   void UpdateWanted();  // with `mutex_` held
 
   const CString& extension_;
   const std::size_t threads_;
-  const std::size_t directoriesBeforeThreads_;
-  const std::size_t handleBudget_;  // for each walking thread
+  const std::size_t entriesBeforeThreads_;
+  const std::size_t handleShare_;  // for each walking thread
   ClaimedDirectories claims_;
+  SearchHandles handles_;
   OrderedDrain drain_;
   DirectoryWalk callerWalk_;
-  std::size_t callerDirectories_ = 0;
+  std::size_t callerEntries_ = 0;
   bool draining_ = false;
 
   std::mutex mutex_;

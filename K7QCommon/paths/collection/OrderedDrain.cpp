@@ -18,8 +18,14 @@ bool OrderedDrain::Drain(bool wait) {
     }
     Cursor* cursor = &cursors_.back();
     if (cursor->mark == cursor->taken.marks.size() && cursor->file == cursor->taken.files.size()) {
-      const Refilled refilled = Refill(*cursor, wait);
-      if (refilled == Refilled::kNotYet) return false;
+      const Refilled refilled = Refill(*cursor);
+      if (refilled == Refilled::kNotYet) {
+        if (!wait) return false;
+        // The search may drain from inside its help, so no cursor is held across it.
+        WalkPiece& awaited = *cursor->piece;
+        if (!search_.HelpWhileWaiting(awaited)) Await(awaited);
+        continue;
+      }
       if (refilled == Refilled::kFinished) {
         cursors_.pop_back();
         continue;
@@ -27,7 +33,13 @@ bool OrderedDrain::Drain(bool wait) {
     }
     bool nested = false;
     while (!nested && cursor->mark < cursor->taken.marks.size()) {
-      WalkMark& mark = cursor->taken.marks[cursor->mark++];
+      WalkMark& mark = cursor->taken.marks[cursor->mark];
+      // A directory to walk after all waits for a drain that may wait: one that does not runs
+      // inside the collecting thread's own walk, whose handles that walk could end up awaiting.
+      if (!wait && mark.kind == WalkMark::Kind::kPassedOver && cursor->skipping == 0 &&
+          !entered_.Contains(mark.identity))
+        return false;
+      ++cursor->mark;
       Hand(*cursor, mark.filesBefore - cursor->filesAhead);
       cursor->filesAhead = 0;
       switch (mark.kind) {
@@ -59,6 +71,9 @@ bool OrderedDrain::Drain(bool wait) {
             nested = true;
           }
           break;
+        case WalkMark::Kind::kUnreadable:
+          if (cursor->skipping == 0) sink_.Unreadable(mark.path, mark.error);
+          break;
       }
     }
     if (nested) continue;
@@ -69,26 +84,29 @@ bool OrderedDrain::Drain(bool wait) {
   }
 }
 
-OrderedDrain::Refilled OrderedDrain::Refill(Cursor& cursor, bool wait) {
+OrderedDrain::Refilled OrderedDrain::Refill(Cursor& cursor) {
   cursor.taken.files.clear();
   cursor.taken.marks.clear();
   cursor.file = cursor.mark = 0;
   WalkPiece& piece = *cursor.piece;
-  std::unique_lock lock(piece.mutex);
-  while (piece.output.Empty() && !piece.finished) {
-    if (!wait) return Refilled::kNotYet;
-    lock.unlock();
-    const bool helped = search_.HelpWhileWaiting(piece);
-    lock.lock();
-    if (helped) continue;
-    // Back now and then for a piece handed off meanwhile.
-    piece.awaited = true;
-    piece.changed.wait_for(lock, std::chrono::milliseconds(1), [&] { return !piece.output.Empty() || piece.finished; });
-    piece.awaited = false;
+  const std::lock_guard lock(piece.mutex);
+  if (piece.output.Empty() && !piece.finished) return Refilled::kNotYet;
+  if (piece.output.Empty()) {
+    // Done with: its buffers go now, not when the search ends.
+    piece.output = {};
+    return Refilled::kFinished;
   }
-  if (piece.output.Empty()) return Refilled::kFinished;
   std::swap(cursor.taken, piece.output);
+  if (piece.walkerWaiting) piece.changed.notify_all();
   return Refilled::kMore;
+}
+
+void OrderedDrain::Await(WalkPiece& piece) {
+  std::unique_lock lock(piece.mutex);
+  // Back now and then for a piece handed off meanwhile, which this thread could walk.
+  piece.awaited = true;
+  piece.changed.wait_for(lock, std::chrono::milliseconds(1), [&] { return !piece.output.Empty() || piece.finished; });
+  piece.awaited = false;
 }
 
 void OrderedDrain::Hand(Cursor& cursor, std::size_t count) {

@@ -23,7 +23,8 @@ class OrderedDrain {
     virtual ~Search() = default;
     // Walks a piece on this thread while `awaited` is not there yet: `awaited` itself if no
     // thread has taken it, else another one waiting for a thread. False when there is none: then
-    // the walking threads hand this one a piece as soon as they can.
+    // the walking threads hand this one a piece as soon as they can. The walk may drain what is
+    // settled meanwhile (Drain without waiting).
     virtual bool HelpWhileWaiting(WalkPiece& awaited) = 0;
     // Walks the directory that `pattern` searches on this thread, by a walk of its own.
     virtual WalkPiece& WalkPassedOver(const CString& pattern) = 0;
@@ -37,7 +38,7 @@ class OrderedDrain {
   // Puts `piece` after everything given before.
   void Append(WalkPiece& piece);
   // Hands the sink all that is settled. With `wait`, until every piece is done; without, only
-  // what is there now. Answers whether every piece is done.
+  // what is there now, up to a directory to walk after all. Answers whether every piece is done.
   bool Drain(bool wait);
 
  private:
@@ -52,7 +53,9 @@ class OrderedDrain {
   };
   enum class Refilled { kMore, kFinished, kNotYet };
   // Takes what the piece has handed over since.
-  Refilled Refill(Cursor& cursor, bool wait);
+  Refilled Refill(Cursor& cursor);
+  // Waits a moment for `piece` to hand over more or finish.
+  void Await(WalkPiece& piece);
   void Hand(Cursor& cursor, std::size_t count);
 
   FileSink& sink_;

@@ -26,6 +26,7 @@ struct WalkMark {
     kLeft,        // `count` directories left, one inside the other
     kHandedOff,   // `piece` comes here whole
     kPassedOver,  // a directory not entered, as another route had claimed it; `path` to walk it after all
+    kUnreadable,  // the directory at `path` could not be opened or listed, for the system's `error`
   };
   Kind kind;
   bool identified = false;  // kEntered, kPassedOver: whether `identity` is known
@@ -34,6 +35,7 @@ struct WalkMark {
   platform::DirectoryIdentity identity;
   WalkPiece* piece = nullptr;
   CString path;
+  DWORD error = 0;  // kUnreadable
 };
 
 struct WalkOutput {
@@ -44,26 +46,37 @@ struct WalkOutput {
 
 struct WalkPiece {
   // Where it starts. A directory start: `path` and `namePattern`; the directory is claimed and
-  // marked entered. A hand-off: `path` of the directory, its `identity`, the entries left in
-  // `listing`, and its `handle` where the giver had it open.
+  // marked entered. A hand-off: `path` of the directory, its `identity` and the entries left in
+  // `listing`; it is opened again when one of them is, so that no queued piece holds a handle.
   bool directoryStart = true;
+  bool searchRoot = false;  // a searched directory, which the caller names itself if it cannot be read
   WideString path;
   WideString namePattern;
   platform::DirectoryListing listing;
-  platform::DirectoryHandle handle;
   platform::DirectoryIdentity identity;
   bool identified = false;
   WalkPiece* handedOffBefore = nullptr;  // the giver's earlier hand-off from the same directory
+  WalkPiece* givenBy = nullptr;          // the piece it was handed off from
 
   // Set by the collecting thread when the piece lies inside a directory it skipped: its walk
-  // may stop.
+  // may stop. See Abandoned().
   std::atomic<bool> abandoned{false};
 
   std::mutex mutex;
   std::condition_variable changed;
   WalkOutput output;  // guarded by `mutex`
   bool finished = false;
-  bool awaited = false;  // the collecting thread waits for `changed`
+  bool awaited = false;        // the collecting thread waits for `changed`
+  bool walkerWaiting = false;  // the walking thread waits for `changed`, its output taken
 };
+
+// Whether nothing of `piece` is wanted: it, or a piece it came from, was abandoned (the
+// collecting thread never reads a piece it abandoned, nor so the marks of pieces handed off
+// from it).
+inline bool Abandoned(const WalkPiece& piece) {
+  for (const WalkPiece* from = &piece; from != nullptr; from = from->givenBy)
+    if (from->abandoned.load(std::memory_order_relaxed)) return true;
+  return false;
+}
 
 }  // namespace k7q::paths

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Directories for the enumerator and the file search: opened from a full path or relative to an
 // open one, identified, and listed (the entries whose names match a Windows-style pattern, with
-// their attributes, read whole in one go).
+// their attributes and, where the system tells them, the subdirectories' identities, read whole
+// in one go).
 #pragma once
 
 #include <K7QFramework/PlatformTypes.h>
@@ -36,7 +37,7 @@ bool ResolveSearchPattern(const WCHAR* pattern, SearchStart& start);
 
 // An open directory: a descriptor on Linux, where the directories in it are opened by name
 // relative to it, so that no path is resolved again however deep it lies; a handle on Windows,
-// which gives the identity while paths are opened whole. Closed when it ends.
+// through which the directory is listed while paths are opened whole. Closed when it ends.
 class DirectoryHandle {
  public:
   DirectoryHandle() = default;
@@ -82,11 +83,18 @@ bool IdentifyDirectory(const DirectoryHandle& directory, DirectoryIdentity& iden
 // process's limit on open files.
 std::size_t DirectoryHandleBudget();
 
+// True when `pattern` matches every name by the Windows rules, so that no name need be tested.
+inline bool MatchesEveryName(WideView pattern) { return pattern == K7Q_TEXT("*") || pattern == K7Q_TEXT("*.*"); }
+
 // One listed entry: its name at names[offset, offset + length) of the listing's name buffer.
 struct ListedEntry {
   std::uint32_t offset;
   std::uint32_t length;
   DWORD attributes;
+  // Where the listing tells it (Windows, for a listing of every name): the entry's file index on
+  // the listed directory's volume, so that a subdirectory's identity needs no call of its own.
+  // 0 where it does not, and for a link or mount point, whose opening leads elsewhere.
+  std::uint64_t fileIndex;
 };
 struct DirectoryListing {
   WideString names;  // every name back to back: one allocation per directory, not per entry

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The file search on what only Linux has: names that are not UTF-8, the kernel's own trees, and
-// a process limit on open files that a deep tree would exhaust at one handle per level.
+// The file search on what only Linux has: names that are not UTF-8, the kernel's own trees, a
+// process limit on open files (Windows has none to speak of) that a deep tree would exhaust at one
+// handle per level, and directories that another user may not read.
 #include <gtest/gtest.h>
 
 #include <K7QCommon.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -14,6 +18,7 @@
 
 #include "paths/FileCollector.h"
 #include "paths/collection/FileSearch.h"
+#include "support/ChildProcess.h"
 #include "support/SearchReference.h"
 #include "support/TempTree.h"
 
@@ -22,6 +27,7 @@ namespace {
 const CString kWav{K7Q_TEXT(".wav")};
 
 
+// The search on `threads` threads, the others joining from the first directory on.
 SearchRecord Search(const CString& directory, std::size_t threads) {
   SearchRecord record;
   k7q::paths::FileSearch search(kWav, record, threads, 0);
@@ -118,6 +124,96 @@ TEST_F(HandleLimit, DeepCombsAreWalkedWithinIt) {
       EXPECT_EQ(OpenDescriptors(), before);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+const std::size_t kThreadCounts[] = {1, 2, 4, 8, 15};
+
+SearchRecord Reference(const TempTree& tree) {
+  SearchRecord expected;
+  std::set<IdentityKey> seen;
+  CString start = tree.Text();
+  start += k7q::platform::kNativeSeparator;
+  ReferenceSearch(start, kWav, expected, seen);
+  return expected;
+}
+
+// Wide and deep at once, a folder of many files and links across, so that every thread keeps
+// handles open while others ask for more.
+void MakeBusyTree(TempTree& tree) {
+  for (int a = 0; a < 6; ++a)
+    for (int b = 0; b < 6; ++b)
+      for (int c = 0; c < 4; ++c) tree.File("t" + std::to_string(a) + "/u" + std::to_string(b) + "/v" + std::to_string(c) + "/f.wav");
+  std::string chain = "chain";
+  for (int level = 0; level < 120; ++level) {
+    chain += "/d";
+    tree.File(chain + "/c.wav");
+  }
+  for (int k = 0; k < 5000; ++k) tree.File("flat/f" + std::to_string(k) + (k % 3 == 0 ? ".wav" : ".txt"));
+  fs::create_directory_symlink(tree.At("t1"), tree.At("t4/u2/back"));
+  fs::create_directory_symlink(tree.At("chain/d/d"), tree.At("t0/into-chain"));
+}
+
+// Sets the process's limit on open files; 0: as many as are open now and four more.
+bool LimitDescriptors(rlim_t files) {
+  struct rlimit limit {};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = files != 0 ? files : static_cast<rlim_t>(OpenDescriptors()) + 4;
+  return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+// With the process's limit on open files at 16, 32 and 64, and with only a handful of them
+// free, on every number of threads: the list and the directories entered are the ones a search
+// with descriptors to spare gives. Each limit in a child process of its own.
+TEST(DescriptorShortage, TheListIsWholeWithFewFreeDescriptors) {
+  TempTree tree;
+  MakeBusyTree(tree);
+  const SearchRecord expected = Reference(tree);
+  ASSERT_GT(expected.files.size(), 1900u);
+  for (const rlim_t limit : {rlim_t{16}, rlim_t{32}, rlim_t{64}, rlim_t{0}}) {
+    for (const std::size_t threads : kThreadCounts) {
+      const int status = InChild([&] {
+        if (!LimitDescriptors(limit)) return 2;
+        const SearchRecord got = Search(tree.Text(), threads);
+        return got.files == expected.files && got.entered == expected.entered && got.unreadable.empty() ? 0 : 1;
+      });
+      EXPECT_EQ(status, 0) << "limit " << (limit == 0 ? "4 free" : std::to_string(limit)) << ", " << threads
+                           << " threads";
+    }
+  }
+}
+
+// A directory the searching user may not read is named with the system's reason, in its place;
+// everything else is found, and the exported function's list is the same without it.
+TEST(UnreadableDirectories, AreNamedWhileTheRestIsFound) {
+  if (geteuid() == 0 && getpwnam("nobody") == nullptr) GTEST_SKIP() << "no other user to search as";
+  TempTree tree;
+  tree.File("ok/a.wav");
+  tree.File("locked/b.wav");
+  tree.File("ok/deeper/shut/c.wav");
+  tree.File("ok/deeper/z.wav");
+  for (const char* shut : {"locked", "ok/deeper/shut"}) chmod(tree.At(shut).c_str(), 0);
+  for (const std::size_t threads : kThreadCounts) {
+    const int status = InChild([&] {
+      if (geteuid() == 0 && !BecomeNobody()) return 2;
+      const SearchRecord got = Search(tree.Text(), threads);
+      std::vector<CString> files;
+      K7QFindAllFile(tree.Text(), kWav, files);
+      std::set<CString> found(got.files.begin(), got.files.end());
+      std::set<std::pair<CString, DWORD>> named(got.unreadable.begin(), got.unreadable.end());
+      const bool filesRight = found == std::set<CString>{tree.Text("ok/a.wav"), tree.Text("ok/deeper/z.wav")} &&
+                              got.files.size() == 2 && files == got.files;
+      const bool namedRight = named == std::set<std::pair<CString, DWORD>>{{tree.Text("locked"), EACCES},
+                                                                           {tree.Text("ok/deeper/shut"), EACCES}} &&
+                              got.unreadable.size() == 2;
+      return filesRight && namedRight ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << threads << " threads";
+  }
+  for (const char* shut : {"locked", "ok/deeper/shut"}) chmod(tree.At(shut).c_str(), 0755);
 }
 
 }  // namespace

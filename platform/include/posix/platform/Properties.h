@@ -17,4 +17,8 @@ inline constexpr WCHAR kNativeSeparator = u'/';
 // The longest path the file search reaches: Linux paths of any length are opened in pieces.
 inline constexpr std::size_t kLongestPath = 1 << 20;
 
+// The directory listing tells no subdirectory's identity: the inode the kernel lists for a
+// mount point is not the mounted directory's (platform::ListedEntry::fileIndex).
+inline constexpr bool kListingTellsFileIndex = false;
+
 }  // namespace k7q::platform

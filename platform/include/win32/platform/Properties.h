@@ -17,4 +17,8 @@ inline constexpr WCHAR kNativeSeparator = L'\\';
 // The longest path the file search reaches: the system's path limit.
 inline constexpr std::size_t kLongestPath = MAX_PATH - 1;
 
+// The directory listing tells each subdirectory's file index, so that entering it asks the
+// system for no identity (platform::ListedEntry::fileIndex).
+inline constexpr bool kListingTellsFileIndex = true;
+
 }  // namespace k7q::platform

@@ -10,9 +10,6 @@ namespace k7q::platform {
 
 bool HasWildcards(WideView pattern);
 
-// True when `pattern` matches every name, so that no name need be tested.
-bool MatchesEveryName(WideView pattern);
-
 bool WildcardMatches(WideView pattern, WideView name);
 
 }  // namespace k7q::platform

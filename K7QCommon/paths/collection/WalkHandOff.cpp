@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+// What a walk gives to threads that want work: the entries left at its shallowest level that has
+// a subdirectory left, or the later half of a big directory's entries, as a piece of its own
+// that the ordered hand-over puts where the entries stood.
+#include <memory>
+
+#include "paths/collection/DirectoryWalk.h"
+#include "paths/collection/WalkListing.h"
+
+namespace k7q::paths {
+namespace {
+
+// A directory's files alone are split only where each half is worth a thread's start on it.
+constexpr std::size_t kEntriesPerFilePiece = 2 * kEntriesPerHandOffCheck;
+
+}  // namespace
+
+bool DirectoryWalk::HandOffDue() {
+  if (--entriesToHandOffCheck_ != 0) return false;
+  entriesToHandOffCheck_ = kEntriesPerHandOffCheck;
+  return host_ != nullptr && host_->WantsPiece();
+}
+
+void DirectoryWalk::HandOff() {
+  // The shallowest level with a subdirectory left gives the biggest piece: all it has left, or
+  // half of it when it is the level being walked. Where no level has one, the level being walked
+  // gives the later half of its entries.
+  while (firstPending_ < depth_ && levels_[firstPending_].pendingDirectories == 0) ++firstPending_;
+  const std::size_t giver = firstPending_ < depth_ ? firstPending_ : depth_ - 1;
+  Level& level = levels_[giver];
+  const bool current = giver + 1 == depth_;
+  std::size_t from = level.next;
+  if (current) {
+    if (level.pendingDirectories >= 2) {
+      for (std::size_t kept = 0;; ++from) {
+        if (IsSubdirectory(level.listing, level.listing.entries[from]) && kept++ == level.pendingDirectories / 2) break;
+      }
+    } else if (level.end - level.next >= 2 * kEntriesPerFilePiece) {
+      from = level.next + (level.end - level.next) / 2;
+    } else {
+      return;
+    }
+  }
+  auto piece = std::make_unique<WalkPiece>();
+  piece->directoryStart = false;
+  piece->path.assign(path_, 0, level.pathLength);
+  for (std::size_t at = from; at < level.end; ++at) {
+    platform::ListedEntry entry = level.listing.entries[at];
+    const WideView name = WideView(level.listing.names).substr(entry.offset, entry.length);
+    entry.offset = static_cast<std::uint32_t>(piece->listing.names.size());
+    piece->listing.names.append(name);
+    piece->listing.entries.push_back(entry);
+  }
+  piece->identity = level.identity;
+  piece->identified = level.identified;
+  level.pendingDirectories -= CountSubdirectories(level.listing, from, level.end);
+  level.end = from;
+  // Nothing more is opened from a level that gave all it had left.
+  if (!current) Release(level);
+  piece->handedOffBefore = level.handedOff;
+  piece->givenBy = piece_;
+  level.handedOff = &host_->HandOff(std::move(piece));
+}
+
+void DirectoryWalk::Stop() {
+  // Nothing of this piece is wanted, nor of what it handed off.
+  for (std::size_t depth = 0; depth < depth_; ++depth) {
+    for (WalkPiece* piece = levels_[depth].handedOff; piece != nullptr; piece = piece->handedOffBefore)
+      piece->abandoned = true;
+  }
+  ReleaseAll();
+  depth_ = 0;
+  batch_.files.clear();
+  batch_.marks.clear();
+  filesSinceMark_ = 0;
+}
+
+}  // namespace k7q::paths
