@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // On Linux: a store file of the benchmark's own, and the raw SQLite floor on that same file with
 // the store's own settings (WAL journal, full sync): one prepared point query, and one
-// single-row write transaction.
+// single-row write transaction; beside them the anchor of a read, an LMDB get.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <thread>
 
 #include "settings/SettingsBench.h"
+#include "settings/posix/LmdbPeer.h"
 #include "support/ScratchStore.h"
 
 namespace k7q::bench {
@@ -68,9 +72,23 @@ std::vector<Measurement> MeasureFloor(double seconds) {
            },
            seconds)},
   };
+  const sqlite3_int64 values = SingleInteger(db, "SELECT count(*) FROM registry_values");
   sqlite3_finalize(read);
   sqlite3_finalize(write);
   sqlite3_close(db);
+
+  const std::filesystem::path lmdbFolder = Store().folder() / "lmdb";
+  std::filesystem::create_directory(lmdbFolder);
+  const LmdbPeer lmdb(lmdbFolder, static_cast<std::size_t>(std::max<sqlite3_int64>(values, 1)));
+  if (lmdb.Ready()) {
+    const unsigned all = std::max(1u, std::thread::hardware_concurrency());
+    const double one = CallsPerSecondOnThreads(lmdb.Read(), 1, seconds);
+    const double many = CallsPerSecondOnThreads(lmdb.Read(), all, seconds);
+    char label[64];
+    std::snprintf(label, sizeof label, "LMDB read transaction + get, %u threads (%.1fx)", all, many / one);
+    rows.push_back({"LMDB read transaction + get", one});
+    rows.push_back({label, many});
+  }
   return rows;
 }
 
