@@ -14,7 +14,7 @@
 #include "support/FuzzCheck.h"
 #include "support/ScratchStore.h"
 #include "platform/Registry.h"
-#include "registry/NameFolding.h"
+#include "store/NameFolding.h"
 
 using k7q::fuzz::Require;
 namespace registry = k7q::platform;

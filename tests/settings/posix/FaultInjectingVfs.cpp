@@ -3,8 +3,8 @@
 
 #include <sqlite3.h>
 
-#include "registry/ForwardingVfs.h"
-#include "registry/StoreVfs.h"
+#include "store/ForwardingVfs.h"
+#include "store/StoreVfs.h"
 
 namespace k7q::test {
 namespace {

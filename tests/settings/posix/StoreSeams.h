@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "registry/StoreFile.h"
-#include "registry/StoreVfs.h"
+#include "store/StoreFile.h"
+#include "store/StoreVfs.h"
 
 namespace k7q::test {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "registry/ReadCache.h"
+#include "store/ReadCache.h"
 
 #include <cstdint>
 

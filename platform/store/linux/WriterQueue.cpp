@@ -5,7 +5,7 @@
 // to handing the turn on; the kernel drops it when the holder dies, and the writer behind it then
 // skips the dead ticket. OFD locks, unlike POSIX record locks, belong to our own descriptor, so
 // no descriptor of the store's files that SQLite locks is ever opened or closed here.
-#include "registry/WriterQueue.h"
+#include "store/WriterQueue.h"
 
 #include <fcntl.h>
 #include <linux/futex.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "registry/StoreFile.h"
+#include "store/StoreFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/Registry.h"
-#include "registry/Schema.h"
+#include "store/Schema.h"
 
 namespace k7q::platform::registry {
 namespace {

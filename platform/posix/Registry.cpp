@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "registry/NameFolding.h"
-#include "registry/RegistryStore.h"
+#include "store/NameFolding.h"
+#include "store/RegistryStore.h"
 
 namespace k7q::platform {
 namespace {

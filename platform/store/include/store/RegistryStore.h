@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "registry/ReadCache.h"
-#include "registry/Statement.h"
-#include "registry/StoreConnection.h"
-#include "registry/StoreKeys.h"
-#include "registry/WriterQueue.h"
+#include "store/ReadCache.h"
+#include "store/Statement.h"
+#include "store/StoreConnection.h"
+#include "store/StoreKeys.h"
+#include "store/WriterQueue.h"
 
 namespace k7q::platform::registry {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The pairs are Unicode's simple case mappings as ICU has them; the registry under Wine pairs
 // exactly the same units (tests/settings/NameCaseSweep.cpp holds the two to it).
-#include "registry/NameFolding.h"
+#include "store/NameFolding.h"
 
 #include <unicode/uchar.h>
 

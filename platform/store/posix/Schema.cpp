@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // WAL journal, so that readers never wait for writers (full sync is the connection's).
-#include "registry/Schema.h"
+#include "store/Schema.h"
 
 #include <sqlite3.h>
 
@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "platform/Registry.h"
-#include "registry/SqliteStatus.h"
-#include "registry/Statement.h"
-#include "registry/StoreAge.h"
-#include "registry/StoreVfs.h"
+#include "store/SqliteStatus.h"
+#include "store/Statement.h"
+#include "store/StoreAge.h"
+#include "store/StoreVfs.h"
 
 namespace k7q::platform::registry {
 namespace {

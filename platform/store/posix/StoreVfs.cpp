@@ -4,7 +4,7 @@
 // one makes a path absolute without resolving anything, so that the kernel walks it; the unix
 // VFS opens the last part without following a link. A store it creates is readable by every
 // user whatever the umask: SQLite gives the files beside it the store's own mode.
-#include "registry/StoreVfs.h"
+#include "store/StoreVfs.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "registry/ForwardingVfs.h"
+#include "store/ForwardingVfs.h"
 
 namespace k7q::platform::registry {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "registry/ForwardingVfs.h"
+#include "store/ForwardingVfs.h"
 
 namespace k7q::platform::registry {
 namespace {

@@ -12,7 +12,7 @@
 // finds the index half-written by a writer killed at that instant waits for a writer to rebuild it
 // (SQLITE_READONLY_RECOVERY), see Statement.cpp. Checkpoints copy pages into the database only up to
 // what every reader's snapshot allows, so none of this sees a half-written value.
-#include "registry/StoreConnection.h"
+#include "store/StoreConnection.h"
 
 #include <pthread.h>
 #include <sqlite3.h>
@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "platform/Registry.h"
-#include "registry/Schema.h"
-#include "registry/SqliteStatus.h"
-#include "registry/Statement.h"
-#include "registry/StoreVfs.h"
+#include "store/Schema.h"
+#include "store/SqliteStatus.h"
+#include "store/Statement.h"
+#include "store/StoreVfs.h"
 
 namespace k7q::platform::registry {
 namespace {

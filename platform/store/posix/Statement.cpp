@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "registry/Statement.h"
+#include "store/Statement.h"
 
 #include <sqlite3.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "registry/SqliteStatus.h"
+#include "store/SqliteStatus.h"
 
 namespace k7q::platform::registry {
 namespace {

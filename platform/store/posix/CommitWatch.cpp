@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "registry/CommitWatch.h"
+#include "store/CommitWatch.h"
 
 #include <sqlite3.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "registry/Statement.h"
+#include "store/Statement.h"
 
 namespace k7q::platform::registry {
 namespace {

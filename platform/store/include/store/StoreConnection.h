@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "registry/StoreFile.h"
+#include "store/StoreFile.h"
 
 struct sqlite3;
 

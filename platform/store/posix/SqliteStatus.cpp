@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "registry/SqliteStatus.h"
+#include "store/SqliteStatus.h"
 
 #include <sqlite3.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "registry/RegistryStore.h"
+#include "store/RegistryStore.h"
 
 #include <sqlite3.h>
 
@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "platform/Registry.h"
-#include "registry/NameFolding.h"
-#include "registry/SqliteStatus.h"
-#include "registry/StoreAge.h"
+#include "store/NameFolding.h"
+#include "store/SqliteStatus.h"
+#include "store/StoreAge.h"
 
 namespace k7q::platform::registry {
 namespace {

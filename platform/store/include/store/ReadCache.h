@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "registry/CommitWatch.h"
-#include "registry/StoreKeys.h"
+#include "store/CommitWatch.h"
+#include "store/StoreKeys.h"
 
 struct sqlite3;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "registry/StoreAge.h"
+#include "store/StoreAge.h"
 
 #include <sqlite3.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/Registry.h"
-#include "registry/NameFolding.h"
-#include "registry/Statement.h"
+#include "store/NameFolding.h"
+#include "store/Statement.h"
 
 namespace k7q::platform::registry {
 namespace {
