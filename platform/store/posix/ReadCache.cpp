@@ -10,7 +10,7 @@ constexpr std::size_t kMostKnownValues = 4096;
 
 }  // namespace
 
-void ReadCache::Watch(sqlite3* db) { commits_.Watch(db); }
+void ReadCache::Watch(sqlite3* db, const volatile unsigned char* ownIndex) { commits_.Watch(db, ownIndex); }
 
 void ReadCache::Forget() {
   ForgetReads();

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 
 #include "platform/Registry.h"
 #include "store/Schema.h"
+#include "store/SharedIndexView.h"
 #include "store/SqliteStatus.h"
 #include "store/Statement.h"
 #include "store/StoreVfs.h"
@@ -55,16 +57,18 @@ std::string UriOf(const std::string& path, bool readOnlyShm) {
 
 // The files this process's connections are open on. Closing any descriptor of a file drops all of
 // the process's POSIX locks on it, SQLite's included, so that another process could take the file
-// for unused and delete its -wal and -shm: a file already open here is not opened again outside SQLite.
+// for unused and delete its -wal and -shm: a file already open here is not opened again outside
+// SQLite, and the view of its wal-index goes only with the last connection.
 class OpenFiles {
  public:
   void Add(const std::pair<dev_t, ino_t>& file) {
     const std::lock_guard guard(lock_);
-    ++open_[file];
+    ++open_[file].connections;
   }
   void Remove(const std::pair<dev_t, ino_t>& file) {
     const std::lock_guard guard(lock_);
-    if (const auto entry = open_.find(file); entry != open_.end() && --entry->second == 0) open_.erase(entry);
+    if (const auto entry = open_.find(file); entry != open_.end() && --entry->second.connections == 0)
+      open_.erase(entry);
   }
   bool IsOpen(const std::string& path) {
     struct stat info {};
@@ -72,10 +76,23 @@ class OpenFiles {
     const std::lock_guard guard(lock_);
     return open_.count({info.st_dev, info.st_ino}) > 0;
   }
+  // The view of the wal-index of `file`, open here, made on first use from `indexPath`.
+  const volatile unsigned char* SharedIndex(const std::pair<dev_t, ino_t>& file, const std::string& indexPath) {
+    const std::lock_guard guard(lock_);
+    const auto entry = open_.find(file);
+    if (entry == open_.end()) return nullptr;
+    std::unique_ptr<SharedIndexView>& view = entry->second.index;
+    if (view == nullptr || view->Page() == nullptr) view = std::make_unique<SharedIndexView>(indexPath);
+    return view->Page();
+  }
 
  private:
+  struct File {
+    int connections = 0;
+    std::unique_ptr<SharedIndexView> index;
+  };
   std::mutex lock_;
-  std::map<std::pair<dev_t, ino_t>, int> open_;
+  std::map<std::pair<dev_t, ino_t>, File> open_;
 };
 
 OpenFiles& TheOpenFiles() {
@@ -102,6 +119,11 @@ unsigned Forks() {
 }
 
 }  // namespace
+
+const volatile unsigned char* StoreConnection::SharedIndex() const {
+  if (db_ == nullptr || writable_ || !counted_) return nullptr;
+  return TheOpenFiles().SharedIndex(file_.Identity(), file_.Path() + "-shm");
+}
 
 bool StoreConnection::Inherited() const { return db_ != nullptr && owner_ != Forks(); }
 

@@ -34,7 +34,7 @@ class ReadCache {
   };
 
   // Starts on a connection made anew; values are kept only where commits can be watched.
-  void Watch(sqlite3* db);
+  void Watch(sqlite3* db, const volatile unsigned char* ownIndex);
   void Forget();
   // Forgets what was read, and goes on watching for commits.
   void ForgetReads();
