@@ -20,7 +20,6 @@ namespace {
 
 using registry::FileCheck;
 using registry::KeyId;
-using registry::Name;
 using registry::RegistryStore;
 using Clock = std::chrono::steady_clock;
 
@@ -51,7 +50,13 @@ class OpenKeys {
     Shard& home = shards_[shard];
     const std::lock_guard guard(home.lock);
     const std::uintptr_t handle = home.next++ * kShards + shard;
-    home.open.emplace(handle, key);
+    if (home.spare.empty()) {
+      home.open.emplace(handle, key);
+    } else {
+      home.spare.key() = handle;
+      home.spare.mapped() = key;
+      home.open.insert(std::move(home.spare));
+    }
     return static_cast<RegistryKey>(handle);
   }
   bool Find(RegistryKey key, OpenKey* found) {
@@ -65,7 +70,10 @@ class OpenKeys {
   bool Remove(RegistryKey key) {
     Shard& shard = ShardOf(key);
     const std::lock_guard guard(shard.lock);
-    return shard.open.erase(static_cast<std::uintptr_t>(key)) == 1;
+    auto closed = shard.open.extract(static_cast<std::uintptr_t>(key));
+    if (closed.empty()) return false;
+    if (shard.spare.empty()) shard.spare = std::move(closed);
+    return true;
   }
 
  private:
@@ -74,6 +82,8 @@ class OpenKeys {
   struct alignas(64) Shard {
     std::mutex lock;
     std::unordered_map<std::uintptr_t, OpenKey> open;
+    // The entry of the key closed last, for the next open: most calls open and close one key.
+    std::unordered_map<std::uintptr_t, OpenKey>::node_type spare;
     std::uintptr_t next = 1;
   };
   Shard& ShardOf(RegistryKey key) { return shards_[static_cast<std::uintptr_t>(key) % kShards]; }
@@ -124,27 +134,12 @@ LONG Writing(Call&& call) {
   return call(registry.open, registry.writer, deadline);
 }
 
-Name NameOf(WideView spelling) {
-  const bool foldsAgree = registry::FoldsAgree(spelling);
-  return {spelling, registry::FoldName(spelling), foldsAgree,
-          foldsAgree ? WideString() : registry::FirstFoldName(spelling)};
-}
-
-// Splits a key path at its backslashes; empty components (a doubled or trailing separator) name nothing.
-LONG SplitKeyPath(const WCHAR* subKey, std::vector<Name>& path) {
-  if (subKey == nullptr) return kRegistrySuccess;
-  const WideView text(subKey);
-  if (!text.empty() && text.front() == u'\\') return kRegistryBadPathname;
-  path.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\\')) + 1);
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find(u'\\', start);
-    if (end == WideView::npos) end = text.size();
-    if (end - start > kMaxKeyNameLength) return kRegistryInvalidParameter;
-    if (end > start) path.push_back(NameOf(text.substr(start, end - start)));
-    start = end + 1;
-  }
-  return kRegistrySuccess;
+// A key path as the registry takes it: no backslash in front, no name longer than the registry's limit.
+LONG CheckKeyPath(WideView path) {
+  if (!path.empty() && path.front() == u'\\') return kRegistryBadPathname;
+  const bool fits =
+      registry::ForEachKeyName(path, [](WideView name) { return name.size() <= kMaxKeyNameLength; });
+  return fits ? kRegistrySuccess : kRegistryInvalidParameter;
 }
 
 LONG Resolve(OpenKeys& open, const RegistryStore& store, RegistryKey key, OpenKey* found) {
@@ -158,8 +153,8 @@ LONG Resolve(OpenKeys& open, const RegistryStore& store, RegistryKey key, OpenKe
 
 LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool create, RegistryKey* result) {
   if (result == nullptr) return kRegistryInvalidParameter;
-  std::vector<Name> path;
-  if (const LONG status = SplitKeyPath(subKey, path); status != kRegistrySuccess) return status;
+  const WideView path = subKey != nullptr ? WideView(subKey) : WideView();
+  if (const LONG status = CheckKeyPath(path); status != kRegistrySuccess) return status;
 
   const auto open = [&](OpenKeys& keys, RegistryStore& store, Clock::time_point deadline) {
     const FileCheck check = create ? FileCheck::kNow : FileCheck::kUnlessRecent;
@@ -221,7 +216,7 @@ LONG RegistryQueryValue(RegistryKey key, const WCHAR* valueName, DWORD* type, un
   return OnKey(key, kKeyQueryValue, [&](RegistryStore& store, KeyId id, Clock::time_point) {
     const WideView name = ValueName(valueName);
     if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
-    return store.QueryValue(id, NameOf(name), type, data, size);
+    return store.QueryValue(id, name, type, data, size);
   });
 }
 
@@ -230,7 +225,7 @@ LONG RegistrySetValue(RegistryKey key, const WCHAR* valueName, DWORD type, const
     const WideView name = ValueName(valueName);
     if (name.size() > kMaxValueNameLength) return kRegistryInvalidParameter;
     if (data == nullptr && size != 0) return kRegistryNoAccess;
-    return store.SetValue(id, NameOf(name), type, data, size, deadline);
+    return store.SetValue(id, registry::NameOf(name), type, data, size, deadline);
   });
 }
 
@@ -238,7 +233,7 @@ LONG RegistryDeleteValue(RegistryKey key, const WCHAR* valueName) {
   return OnKey(key, kKeySetValue, [&](RegistryStore& store, KeyId id, Clock::time_point deadline) {
     const WideView name = ValueName(valueName);
     if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
-    return store.DeleteValue(id, NameOf(name), deadline);
+    return store.DeleteValue(id, registry::NameOf(name), deadline);
   });
 }
 

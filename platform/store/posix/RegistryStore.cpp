@@ -185,7 +185,7 @@ LONG RegistryStore::FindChild(KeyId parent, const Name& name, KeyId* id, bool* f
   return kRegistrySuccess;
 }
 
-LONG RegistryStore::FindPath(KeyId parent, const std::vector<Name>& path, KeyId* id) {
+LONG RegistryStore::FindPath(KeyId parent, WideView path, KeyId* id) {
   if (const std::uint64_t now = refolds.load(std::memory_order_acquire); now != refoldsSeen_) {
     cache_.ForgetReads();
     refoldsSeen_ = now;
@@ -194,7 +194,7 @@ LONG RegistryStore::FindPath(KeyId parent, const std::vector<Name>& path, KeyId*
   KeyId current = parent;
   // Only a path that stores of either age find alike is kept: the store's age may change under us.
   bool foldsAgree = true;
-  for (const Name& name : path) {
+  for (const Name& name : NamesOfPath(path)) {
     const LONG status = FindChild(current, name, &current, &foldsAgree);
     if (status != kRegistrySuccess) return status;
   }
@@ -203,7 +203,7 @@ LONG RegistryStore::FindPath(KeyId parent, const std::vector<Name>& path, KeyId*
   return kRegistrySuccess;
 }
 
-LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyId* id, Clock::time_point deadline) {
+LONG RegistryStore::CreatePath(KeyId parent, WideView path, KeyId* id, Clock::time_point deadline) {
   if (const LONG status = RefoldBeforeFirstWrite(deadline); status != kRegistrySuccess) return status;
   // Most writes go to keys that exist: find them without taking the write lock.
   const LONG found = FindPath(parent, path, id);
@@ -216,7 +216,7 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
   if (status != kRegistrySuccess) return status;
   KeyId current = parent;
   bool foldsAgree = true;
-  for (const Name& name : path) {
+  for (const Name& name : NamesOfPath(path)) {
     status = FindChild(current, name, &current, &foldsAgree);
     if (status != kRegistryFileNotFound) {
       if (status == kRegistrySuccess) continue;
@@ -272,13 +272,14 @@ LONG DeliverName(WideView spelling, WCHAR* name, DWORD* nameLength) {
 
 }  // namespace
 
-LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigned char* data, DWORD* size) {
+LONG RegistryStore::QueryValue(KeyId key, WideView spelling, DWORD* type, unsigned char* data, DWORD* size) {
   ReadCache::ValueRead read;
-  if (const ReadCache::Value* known = cache_.FindValue(key, name, &read)) {
+  if (const ReadCache::Value* known = cache_.FindValue(key, spelling, &read)) {
     if (!known->found) return kRegistryFileNotFound;
     return Deliver(known->type, known->data.data(), known->data.size(), type, data, size);
   }
 
+  const Name name = NameOf(spelling);
   StatementRun get(getValue_);
   get.BindInteger(1, key);
   BindFolded(get, name);
@@ -288,7 +289,9 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
   const auto storedType = found ? static_cast<DWORD>(get.Integer(0)) : 0;
   const unsigned char* stored = found ? get.Bytes(1) : nullptr;
   const std::size_t storedSize = found ? get.ByteCount(1) : 0;
-  cache_.KeepValue(read, found, storedType, stored, storedSize);
+  // A store changes its age only by a commit, but a name whose folds differ may be one name with
+  // another in a store of one age and two in the other: such names are not kept.
+  if (name.FoldsAgree()) cache_.KeepValue(read, found, storedType, stored, storedSize);
   if (!found) return kRegistryFileNotFound;
   return Deliver(storedType, stored, storedSize, type, data, size);
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/Registry.h"
 #include "store/Schema.h"
@@ -21,7 +22,20 @@ constexpr mode_t kFolderMode = 0755;
 
 StoreClock storeClock = nullptr;
 
-std::chrono::steady_clock::time_point Now() { return storeClock ? storeClock() : std::chrono::steady_clock::now(); }
+// A clock that ticks every few milliseconds is fine for a recheck every kReadsRecheckFileAfter,
+// and costs a fraction of the precise one on every read.
+#ifdef CLOCK_MONOTONIC_COARSE
+constexpr clockid_t kRecheckClock = CLOCK_MONOTONIC_COARSE;
+#else
+constexpr clockid_t kRecheckClock = CLOCK_MONOTONIC;
+#endif
+
+std::chrono::steady_clock::time_point Now() {
+  if (storeClock) return storeClock();
+  timespec now{};
+  clock_gettime(kRecheckClock, &now);
+  return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
