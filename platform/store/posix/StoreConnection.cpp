@@ -8,7 +8,8 @@
 // checkpoints, and SQLite deletes both only after a checkpoint at close), and it maps the -shm read
 // only ("readonly_shm"), so that it never creates or changes a file even where it could. While a
 // writer has the store open the wal-index is live and its reads are as fast as a writer's; with no
-// writer there, SQLite rebuilds the index in private memory and reads stay correct. A reader that
+// writer there, SQLite rebuilds the index in private memory and reads stay correct, and the read
+// cache watches the -shm through a view of its own (SharedIndexView), so that reads stay as fast. A reader that
 // finds the index half-written by a writer killed at that instant waits for a writer to rebuild it
 // (SQLITE_READONLY_RECOVERY), see Statement.cpp. Checkpoints copy pages into the database only up to
 // what every reader's snapshot allows, so none of this sees a half-written value.
