@@ -26,13 +26,13 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMaxKeyNameLength = 256;
 constexpr std::size_t kMaxValueNameLength = 16383;
 // Rights that change a key or its values: granted only on a store this process may write.
-constexpr DWORD kWritingRights = kKeySetValue | kKeyCreateSubKey | 0x0020 /* create link */ | 0x00010000 /* delete */ |
-                                 0x00040000 /* write DAC */ | 0x00080000 /* write owner */;
+constexpr DWORD kWritingRights =
+    kKeySetValue | kKeyCreateSubKey | kKeyCreateLink | kObjectDelete | kObjectWriteDac | kObjectWriteOwner;
 
 struct OpenKey {
   KeyId id;
   DWORD access;
-  std::uint64_t generation;
+  std::uint64_t fileSerial;  // the store file it was opened on
 };
 
 // A small number of this thread's own, so that threads spread over the shards and stores below.
@@ -144,10 +144,10 @@ LONG CheckKeyPath(WideView path) {
 
 LONG Resolve(OpenKeys& open, const RegistryStore& store, RegistryKey key, OpenKey* found) {
   if (key == kLocalMachine) {
-    *found = {registry::kRootKey, kKeyReadWrite, store.Generation()};
+    *found = {registry::kRootKey, kKeyReadWrite, store.FileSerial()};
     return kRegistrySuccess;
   }
-  if (!open.Find(key, found) || found->generation != store.Generation()) return kRegistryInvalidHandle;
+  if (!open.Find(key, found) || found->fileSerial != store.FileSerial()) return kRegistryInvalidHandle;
   return kRegistrySuccess;
 }
 
@@ -166,7 +166,7 @@ LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool cr
 
     KeyId id = 0;
     const LONG status = create ? store.CreatePath(base.id, path, &id, deadline) : store.FindPath(base.id, path, &id);
-    if (status == kRegistrySuccess) *result = keys.Add({id, access, store.Generation()});
+    if (status == kRegistrySuccess) *result = keys.Add({id, access, store.FileSerial()});
     return status;
   };
   return create ? Writing(open) : Reading(open);

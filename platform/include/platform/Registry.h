@@ -36,14 +36,21 @@ inline constexpr DWORD kRegistryExpandableText = 2;  // REG_EXPAND_SZ
 inline constexpr DWORD kRegistryBinary = 3;          // REG_BINARY
 inline constexpr DWORD kRegistryNumber = 4;          // REG_DWORD
 
-// Access rights.
-inline constexpr DWORD kKeyQueryValue = 0x0001;
-inline constexpr DWORD kKeySetValue = 0x0002;
-inline constexpr DWORD kKeyCreateSubKey = 0x0004;
-inline constexpr DWORD kKeyEnumerateSubKeys = 0x0008;
-inline constexpr DWORD kKeyRead = 0x20019;
-inline constexpr DWORD kKeyWrite = 0x20006;
-inline constexpr DWORD kKeyReadWrite = kKeyRead | kKeyWrite;  // 0x2001F
+// Access rights: a key's own, then the rights every object of the system has.
+inline constexpr DWORD kKeyQueryValue = 0x0001;        // KEY_QUERY_VALUE
+inline constexpr DWORD kKeySetValue = 0x0002;          // KEY_SET_VALUE
+inline constexpr DWORD kKeyCreateSubKey = 0x0004;      // KEY_CREATE_SUB_KEY
+inline constexpr DWORD kKeyEnumerateSubKeys = 0x0008;  // KEY_ENUMERATE_SUB_KEYS
+inline constexpr DWORD kKeyNotify = 0x0010;            // KEY_NOTIFY
+inline constexpr DWORD kKeyCreateLink = 0x0020;        // KEY_CREATE_LINK
+inline constexpr DWORD kObjectDelete = 0x00010000;     // DELETE
+inline constexpr DWORD kObjectReadControl = 0x00020000;  // READ_CONTROL
+inline constexpr DWORD kObjectWriteDac = 0x00040000;     // WRITE_DAC
+inline constexpr DWORD kObjectWriteOwner = 0x00080000;   // WRITE_OWNER
+inline constexpr DWORD kKeyRead = kObjectReadControl | kKeyQueryValue | kKeyEnumerateSubKeys | kKeyNotify;
+inline constexpr DWORD kKeyWrite = kObjectReadControl | kKeySetValue | kKeyCreateSubKey;
+inline constexpr DWORD kKeyReadWrite = kKeyRead | kKeyWrite;
+static_assert(kKeyRead == 0x20019 && kKeyWrite == 0x20006, "KEY_READ and KEY_WRITE as the system has them");
 
 // RegOpenKeyExW: opens an existing key below `parent` (a null or empty `subKey` names `parent`).
 LONG RegistryOpenKey(RegistryKey parent, const WCHAR* subKey, DWORD access, RegistryKey* result);

@@ -17,8 +17,8 @@ WCHAR FoldUnit(WCHAR unit) {
   return static_cast<WCHAR>(lower);
 }
 
-// What the first fold changed: stored names depend on it, so it stays as it was.
-WCHAR FirstFoldUnit(WCHAR unit) {
+// What the legacy fold changed: stored names depend on it, so it stays as it was.
+WCHAR LegacyFoldUnit(WCHAR unit) {
   const auto u = static_cast<char16_t>(unit);
   if (u == 0x130) return static_cast<WCHAR>(0x131);
   const bool known = (u >= u'A' && u <= u'Z') || (u >= 0xC0 && u <= 0xDE) || (u >= 0x100 && u <= 0x17F) ||
@@ -36,17 +36,17 @@ WideString Folded(WideView spelling) {
 }  // namespace
 
 WideString FoldName(WideView spelling) { return Folded<FoldUnit>(spelling); }
-WideString FirstFoldName(WideView spelling) { return Folded<FirstFoldUnit>(spelling); }
+WideString LegacyFoldName(WideView spelling) { return Folded<LegacyFoldUnit>(spelling); }
 
 bool FoldsAgree(WideView spelling) {
   for (const WCHAR unit : spelling)
-    if (unit >= 0x80 && FoldUnit(unit) != FirstFoldUnit(unit)) return false;  // both folds know ASCII
+    if (unit >= 0x80 && FoldUnit(unit) != LegacyFoldUnit(unit)) return false;  // both folds know ASCII
   return true;
 }
 
 Name NameOf(WideView spelling) {
   const bool foldsAgree = FoldsAgree(spelling);
-  return {spelling, FoldName(spelling), foldsAgree, foldsAgree ? WideString() : FirstFoldName(spelling)};
+  return {spelling, FoldName(spelling), foldsAgree, foldsAgree ? WideString() : LegacyFoldName(spelling)};
 }
 
 std::vector<Name> NamesOfPath(WideView path) {

@@ -14,40 +14,40 @@
 #include "platform/Registry.h"
 #include "store/NameFolding.h"
 #include "store/SqliteStatus.h"
-#include "store/StoreAge.h"
+#include "store/FoldVersion.h"
 
 namespace k7q::platform::registry {
 namespace {
 
-// The generation of the file the process's stores last connected to: the same for every store
+// The serial number of the file the process's stores last connected to: the same for every store
 // connected to the same file, new for each other file. A store behind it connects anew, so that no
 // key opened on one file is used on another.
-std::atomic<std::uint64_t> currentGeneration{0};
+std::atomic<std::uint64_t> currentFileSerial{0};
 
 // How many times a store of this process folded the store's names anew. A refold may change which
 // key a path finds (where a stored fold did not match its name), so every store's cache of key
 // paths is then stale.
 std::atomic<std::uint64_t> refolds{0};
 
-std::uint64_t GenerationOf(const std::pair<dev_t, ino_t>& file) {
+std::uint64_t SerialOfFile(const std::pair<dev_t, ino_t>& file) {
   static std::mutex lock;
   static std::pair<dev_t, ino_t> current{};
   const std::lock_guard guard(lock);
-  if (file != current || currentGeneration.load() == 0) {
+  if (file != current || currentFileSerial.load() == 0) {
     current = file;
-    currentGeneration.fetch_add(1, std::memory_order_acq_rel);
+    currentFileSerial.fetch_add(1, std::memory_order_acq_rel);
   }
-  return currentGeneration.load();
+  return currentFileSerial.load();
 }
 
-// Hands the turn on when a write's scope ends, whichever way it ends, and gives the connection
-// its whole wait back.
-class TurnEnd {
+// This writer's turn, held until the write's scope ends, whichever way it ends: then handed on,
+// and the connection given its whole wait back.
+class HeldTurn {
  public:
-  TurnEnd(WriterQueue& queue, sqlite3* db) : queue_(queue), db_(db) {}
-  TurnEnd(const TurnEnd&) = delete;
-  TurnEnd& operator=(const TurnEnd&) = delete;
-  ~TurnEnd() {
+  HeldTurn(WriterQueue& queue, sqlite3* db) : queue_(queue), db_(db) {}
+  HeldTurn(const HeldTurn&) = delete;
+  HeldTurn& operator=(const HeldTurn&) = delete;
+  ~HeldTurn() {
     queue_.EndTurn();
     sqlite3_busy_timeout(db_, static_cast<int>(StoreConnection::kBusyWait.count()));
   }
@@ -57,17 +57,17 @@ class TurnEnd {
   sqlite3* db_;
 };
 
-// Every statement that compares names by kFoldedForStoreAge.
+// Every statement that compares names by kFoldedByStoreVersion.
 void BindFolded(StatementRun& run, const Name& name) {
   run.BindName(2, name.folded);
-  run.BindName(6, name.FirstFolded());
+  run.BindName(6, name.LegacyFolded());
 }
 
 }  // namespace
 
 LONG RegistryStore::Connect(bool create, FileCheck check) {
   const std::string_view path = StorePath();
-  if (generation_ != currentGeneration.load(std::memory_order_acquire) || !connection_.IsCurrent(path, check)) {
+  if (fileSerial_ != currentFileSerial.load(std::memory_order_acquire) || !connection_.IsCurrent(path, check)) {
     Disconnect();
     const std::string file(path);
     LONG status = connection_.Open(file, create);
@@ -78,7 +78,7 @@ LONG RegistryStore::Connect(bool create, FileCheck check) {
     }
     cache_.Watch(connection_.Database(), connection_.SharedIndex());
     if (connection_.Role() == StoreRole::kWriter && connection_.Writable()) queue_.Open(file);
-    generation_ = GenerationOf(connection_.File().Identity());
+    fileSerial_ = SerialOfFile(connection_.File().Identity());
   }
   return create && !connection_.Writable() ? kRegistryAccessDenied : kRegistrySuccess;
 }
@@ -96,11 +96,11 @@ void RegistryStore::Disconnect() {
   cache_.Forget();
   queue_.Close();
   refoldTried_ = false;
-  generation_ = 0;
+  fileSerial_ = 0;
 }
 
 LONG RegistryStore::Prepare() {
-  const std::string folded = kFoldedForStoreAge;
+  const std::string folded = kFoldedByStoreVersion;
   const struct {
     Statement* statement;
     std::string sql;
@@ -137,12 +137,12 @@ void RegistryStore::RefoldOnce() {
 
 LONG RegistryStore::RefoldBeforeFirstWrite(Clock::time_point deadline) {
   if (refoldTried_ || !connection_.Writable()) return kRegistrySuccess;
-  if (!IsOfFirstAge(connection_.Database())) {
+  if (!HasLegacyFold(connection_.Database())) {
     refoldTried_ = true;
     return kRegistrySuccess;
   }
   if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
-  const TurnEnd turnEnd(queue_, connection_.Database());
+  const HeldTurn turn(queue_, connection_.Database());
   RefoldOnce();
   return kRegistrySuccess;
 }
@@ -192,7 +192,8 @@ LONG RegistryStore::FindPath(KeyId parent, WideView path, KeyId* id) {
   }
   if (cache_.FindKey(parent, path, id)) return kRegistrySuccess;
   KeyId current = parent;
-  // Only a path that stores of either age find alike is kept: the store's age may change under us.
+  // Only a path that stores of either fold version find alike is kept: the store's version may
+  // change under us.
   bool foldsAgree = true;
   for (const Name& name : NamesOfPath(path)) {
     const LONG status = FindChild(current, name, &current, &foldsAgree);
@@ -211,7 +212,7 @@ LONG RegistryStore::CreatePath(KeyId parent, WideView path, KeyId* id, Clock::ti
 
   LONG status = WaitForTurn(deadline);
   if (status != kRegistrySuccess) return status;
-  const TurnEnd turnEnd(queue_, connection_.Database());
+  const HeldTurn turn(queue_, connection_.Database());
   status = Run(begin_);
   if (status != kRegistrySuccess) return status;
   KeyId current = parent;
@@ -289,8 +290,8 @@ LONG RegistryStore::QueryValue(KeyId key, WideView spelling, DWORD* type, unsign
   const auto storedType = found ? static_cast<DWORD>(get.Integer(0)) : 0;
   const unsigned char* stored = found ? get.Bytes(1) : nullptr;
   const std::size_t storedSize = found ? get.ByteCount(1) : 0;
-  // A store changes its age only by a commit, but a name whose folds differ may be one name with
-  // another in a store of one age and two in the other: such names are not kept.
+  // A store changes its fold version only by a commit, but a name whose folds differ may be one
+  // name with another in a store of one version and two in the other: such names are not kept.
   if (name.FoldsAgree()) cache_.KeepValue(read, found, storedType, stored, storedSize);
   if (!found) return kRegistryFileNotFound;
   return Deliver(storedType, stored, storedSize, type, data, size);
@@ -299,7 +300,7 @@ LONG RegistryStore::QueryValue(KeyId key, WideView spelling, DWORD* type, unsign
 LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size,
                              Clock::time_point deadline) {
   if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
-  const TurnEnd turnEnd(queue_, connection_.Database());
+  const HeldTurn turn(queue_, connection_.Database());
   RefoldOnce();
   int committed = SQLITE_OK;
   {
@@ -318,7 +319,7 @@ LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsi
 
 LONG RegistryStore::DeleteValue(KeyId key, const Name& name, Clock::time_point deadline) {
   if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
-  const TurnEnd turnEnd(queue_, connection_.Database());
+  const HeldTurn turn(queue_, connection_.Database());
   RefoldOnce();
   int committed = SQLITE_OK;
   int deleted = 0;
@@ -346,7 +347,7 @@ LONG RegistryStore::NameAt(Statement& names, KeyId key, DWORD index, WideString*
     while ((code = list.Step()) == SQLITE_ROW) {
       WideString name = list.Name(1);
       // The registry's order is that of the fold of today's stores, unit by unit; a stored fold
-      // may be of an older age, and SQL would compare its bytes, low byte first.
+      // may be of the legacy fold, and SQL would compare its bytes, low byte first.
       rows.push_back({FoldName(name), list.Name(0), std::move(name)});
     }
     if (code != SQLITE_DONE) return RegistryStatusOf(code);

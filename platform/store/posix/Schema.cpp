@@ -15,7 +15,7 @@
 #include "platform/Registry.h"
 #include "store/SqliteStatus.h"
 #include "store/Statement.h"
-#include "store/StoreAge.h"
+#include "store/FoldVersion.h"
 #include "store/StoreVfs.h"
 
 namespace k7q::platform::registry {
@@ -159,7 +159,7 @@ LONG MakeStore(sqlite3* db, std::chrono::milliseconds busyWait) {
       if (status == kRegistrySuccess && entry.sql != nullptr) status = Execute(db, entry.sql);
     if (status == kRegistrySuccess)
       status = Execute(db, ("PRAGMA application_id=" + std::to_string(kApplicationId) +
-                            "; PRAGMA user_version=" + std::to_string(kStoreAge))
+                            "; PRAGMA user_version=" + std::to_string(kCurrentFoldVersion))
                                .c_str());
   } else if (status == kRegistrySuccess && content == StoreContent::kForeign) {
     status = kRegistryBadDatabase;

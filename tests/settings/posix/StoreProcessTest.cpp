@@ -581,11 +581,11 @@ int StoreVersion(const fs::path& store) {
   return version;
 }
 
-// Makes the store one of version 0, whose names the first fold folded: each name given gets the
-// folded form given beside it.
-void AgeStore(const fs::path& store, const std::vector<std::pair<std::string, std::string>>& firstFolded) {
+// Makes the store one of the legacy fold version: each name given gets the folded form given
+// beside it.
+void MakeLegacyFoldStore(const fs::path& store, const std::vector<std::pair<std::string, std::string>>& legacyFolded) {
   for (const char* table : {"registry_keys", "registry_values"})
-    for (const auto& [name, folded] : firstFolded)
+    for (const auto& [name, folded] : legacyFolded)
       RunOnStore(store, std::string("UPDATE ") + table + " SET folded = ?2 WHERE name = ?1", {name, folded});
   RunOnStore(store, "PRAGMA user_version=0");
 }
@@ -614,14 +614,14 @@ int FailedLookups(const std::vector<Lookup>& lookups) {
   return failed;
 }
 
-TEST(StoreAge, AStoreOfTheFirstFoldIsReadByItUntilAWriterFoldsItsNamesAnew) {
+TEST(FoldVersion, AStoreOfTheLegacyFoldIsReadByItUntilAWriterFoldsItsNamesAnew) {
   const ScratchStore directory;
-  // Armenian capitals are letters the first fold did not know; it took I with dot above for dotless i.
+  // Armenian capitals are letters the legacy fold did not know; it took I with dot above for dotless i.
   for (const auto& [name, number] : {std::pair{"Ա", 1u}, std::pair{"İ", 2u}, std::pair{"Volume", 3u}})
     ASSERT_EQ(K7QSetRegDWORD(Wide(name), number, K7Q_TEXT("Age"), Wide("Ք"), nullptr), 1);
   ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Dot"), 4, K7Q_TEXT("Age"), Wide("İ"), nullptr), 1);
   EXPECT_EQ(StoreVersion(directory.store()), 1);
-  AgeStore(directory.store(), {{"Ք", "Ք"}, {"Ա", "Ա"}, {"İ", "ı"}, {"Volume", "volume"}});
+  MakeLegacyFoldStore(directory.store(), {{"Ք", "Ք"}, {"Ա", "Ա"}, {"İ", "ı"}, {"Volume", "volume"}});
   chmod(directory.store().c_str(), 0644);
   const std::string before = FileBytes(directory.store());
 
@@ -652,12 +652,12 @@ TEST(StoreAge, AStoreOfTheFirstFoldIsReadByItUntilAWriterFoldsItsNamesAnew) {
             (std::set<std::string>{"Ա", "İ", "Volume", "Dot", "Touch"}));
 }
 
-TEST(StoreAge, AStoreWhoseNamesTheRegistrysFoldWouldMergeKeepsTheFirstFold) {
+TEST(FoldVersion, AStoreWhoseNamesTheRegistrysFoldWouldMergeKeepsTheLegacyFold) {
   const ScratchStore directory;
   ASSERT_EQ(K7QSetRegDWORD(Wide("Ա"), 1, K7Q_TEXT("Age"), K7Q_TEXT("Pair"), nullptr), 1);
   ASSERT_EQ(K7QSetRegDWORD(Wide("Բ"), 2, K7Q_TEXT("Age"), K7Q_TEXT("Pair"), nullptr), 1);
-  // Two values that only letter case tells apart, as the first fold allowed.
-  AgeStore(directory.store(), {{"Ա", "Ա"}});
+  // Two values that only letter case tells apart, as the legacy fold allowed.
+  MakeLegacyFoldStore(directory.store(), {{"Ա", "Ա"}});
   RunOnStore(directory.store(), "UPDATE registry_values SET name = ?2, folded = ?2 WHERE name = ?1", {"Բ", "ա"});
 
   const std::string key = "SOFTWARE\\Zelmora\\Age\\Pair";

@@ -17,13 +17,13 @@ namespace k7q::platform::registry {
 // not the Kelvin sign and k, nor I with dot above and i).
 WideString FoldName(WideView spelling);
 
-// The fold of stores made before they compared by the registry's pairs: the same pairs, but
-// only in the scripts it knew (Basic Latin, Latin-1, Latin Extended-A, Greek and the first
-// Cyrillic block), and I with dot above taken for dotless i. Stores of that age keep it until a
-// process that may write them folds their names anew.
-WideString FirstFoldName(WideView spelling);
+// The legacy fold, of stores made before they compared by the registry's pairs: the same pairs,
+// but only in the scripts it knew (Basic Latin, Latin-1, Latin Extended-A, Greek and the first
+// Cyrillic block), and I with dot above taken for dotless i. Stores of that fold version keep it
+// until a process that may write them folds their names anew.
+WideString LegacyFoldName(WideView spelling);
 
-// Whether stores of either age find the name alike.
+// Whether stores of either fold version find the name alike.
 bool FoldsAgree(WideView spelling);
 
 // The name spelled so, with the forms it compares by.

@@ -31,9 +31,10 @@ class RegistryStore {
   // file gives kRegistryFileNotFound; with it, the directory and the file are made.
   LONG Connect(bool create, FileCheck check);
   bool Writable() const { return connection_.Writable(); }
-  // The same for every store of the process that is connected to the same file, and new for each
-  // file connected to, so that keys opened on another file are told apart.
-  std::uint64_t Generation() const { return generation_; }
+  // The serial number of the store file connected to: the same for every store of the process
+  // that is connected to the same file, and new for each file connected to, so that keys opened
+  // on another file are told apart.
+  std::uint64_t FileSerial() const { return fileSerial_; }
 
   // Key paths and the names of values read come as the caller spelled them, checked (see
   // ForEachKeyName), so that a read answered from the cache folds no name.
@@ -53,11 +54,12 @@ class RegistryStore {
  private:
   void Disconnect();
   LONG Prepare();
-  // `foldsAgree` stays true while the key found is one that stores of either age find alike.
+  // `foldsAgree` stays true while the key found is one that stores of either fold version find
+  // alike.
   LONG FindChild(KeyId parent, const Name& name, KeyId* id, bool* foldsAgree);
-  // Before the first write of a connection: a store of version 0 gets its names folded anew.
+  // Before the first write of a connection: a store of the legacy fold gets its names folded anew.
   void RefoldOnce();
-  // Before a write finds its key: the names folded anew in a store of the first age, so that
+  // Before a write finds its key: the names folded anew in a store of the legacy fold, so that
   // the key is found by the names as the write leaves them.
   LONG RefoldBeforeFirstWrite(Clock::time_point deadline);
   // The row at `index` among those that `names` gives for `key` (a stored fold, then a spelling),
@@ -73,7 +75,7 @@ class RegistryStore {
   LONG WaitForTurn(Clock::time_point deadline);
 
   StoreConnection connection_;
-  std::uint64_t generation_ = 0;
+  std::uint64_t fileSerial_ = 0;
   bool refoldTried_ = false;
   std::uint64_t refoldsSeen_ = 0;
   Statement findKey_, insertKey_, getValue_, putValue_, begin_, commit_, rollback_;

@@ -14,17 +14,18 @@ namespace k7q::platform::registry {
 using KeyId = std::int64_t;
 inline constexpr KeyId kRootKey = 0;  // HKEY_LOCAL_MACHINE itself; never a row
 
-// A key or value name with its case-folded forms: a store compares names by the one of its age.
+// A key or value name with its case-folded forms: a store compares names by the one of its fold
+// version.
 struct Name {
   WideView spelling;
   WideString folded;  // FoldName
-  // Whether stores of either age find the name alike; nearly every name does, and is spared
+  // Whether stores of either fold version find the name alike; nearly every name does, and is spared
   // its second form.
   bool foldsAgree;
-  WideString firstFoldedApart;  // FirstFoldName, where the folds disagree
+  WideString legacyFoldedApart;  // LegacyFoldName, where the folds disagree
 
   bool FoldsAgree() const { return foldsAgree; }
-  WideView FirstFolded() const { return foldsAgree ? WideView(folded) : WideView(firstFoldedApart); }
+  WideView LegacyFolded() const { return foldsAgree ? WideView(folded) : WideView(legacyFoldedApart); }
 };
 
 // Calls `each` with every name of the key path `path`, which backslashes part; empty ones (of a

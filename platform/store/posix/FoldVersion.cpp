@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "store/StoreAge.h"
+#include "store/FoldVersion.h"
 
 #include <sqlite3.h>
 
@@ -23,7 +23,7 @@ void FoldInSql(sqlite3_context* context, int, sqlite3_value** arguments) {
                       SQLITE_TRANSIENT);
 }
 
-int AgeOf(sqlite3* db) {
+int FoldVersionOf(sqlite3* db) {
   Statement version;
   if (version.Prepare(db, "PRAGMA user_version") != SQLITE_OK) return -1;
   StatementRun run(version);
@@ -32,17 +32,17 @@ int AgeOf(sqlite3* db) {
 
 }  // namespace
 
-bool IsOfFirstAge(sqlite3* db) { return AgeOf(db) == 0; }
+bool HasLegacyFold(sqlite3* db) { return FoldVersionOf(db) == kLegacyFoldVersion; }
 
 bool RefoldNames(sqlite3* db) {
-  if (!IsOfFirstAge(db)) return false;
+  if (!HasLegacyFold(db)) return false;
   // Folding again a store that another process folded first changes nothing.
   sqlite3_create_function_v2(db, "k7q_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
                              FoldInSql, nullptr, nullptr, nullptr);
   const std::string refold =
       "UPDATE registry_keys SET folded = k7q_fold(name) WHERE folded <> k7q_fold(name);"
       "UPDATE registry_values SET folded = k7q_fold(name) WHERE folded <> k7q_fold(name);"
-      "PRAGMA user_version=" + std::to_string(kStoreAge);
+      "PRAGMA user_version=" + std::to_string(kCurrentFoldVersion);
   const bool refolded = Execute(db, "BEGIN IMMEDIATE") == kRegistrySuccess &&
                         Execute(db, refold.c_str()) == kRegistrySuccess &&
                         Execute(db, "COMMIT") == kRegistrySuccess;
