@@ -28,6 +28,24 @@ function(k7q_floor target)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# k7q_portable_floor(TARGET): a floor above the platform, which reaches the system only through
+# the platform's services. On Linux the build fails when one of its objects calls the system's
+# API itself (cmake/CheckSystemCalls.cmake). Windows gets the same sources.
+function(k7q_portable_floor target)
+  k7q_floor(${target})
+  if(WIN32)
+    return()
+  endif()
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}-system-calls.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${target}>,|>" -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckSystemCalls.cmake
+    DEPENDS $<TARGET_OBJECTS:${target}> ${PROJECT_SOURCE_DIR}/cmake/CheckSystemCalls.cmake
+    COMMENT "Checking that ${target} calls the system only through the platform layer" VERBATIM)
+  add_custom_target(${target}_system_calls ALL DEPENDS ${stamp})
+  add_dependencies(${target}_system_calls ${target})
+endfunction()
+
 if(CMAKE_CROSSCOMPILING AND WIN32)
   # Windows programs run under Wine, in a throwaway prefix of this build's own.
   set(K7Q_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)

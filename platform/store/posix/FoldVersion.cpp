@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 #include "store/NameFolding.h"
 #include "store/Statement.h"
+#include "store/StoreKeys.h"
 
 namespace k7q::platform::registry {
 namespace {
@@ -31,6 +32,11 @@ int FoldVersionOf(sqlite3* db) {
 }
 
 }  // namespace
+
+void BindFolded(StatementRun& run, const Name& name) {
+  run.BindName(2, name.folded);
+  run.BindName(6, name.LegacyFolded());
+}
 
 bool HasLegacyFold(sqlite3* db) { return FoldVersionOf(db) == kLegacyFoldVersion; }
 

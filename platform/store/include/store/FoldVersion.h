@@ -8,6 +8,9 @@ struct sqlite3;
 
 namespace k7q::platform::registry {
 
+class StatementRun;
+struct Name;
+
 // The fold version of the stores made before names compared by the registry's pairs.
 inline constexpr int kLegacyFoldVersion = 0;
 // The fold version of the stores made now.
@@ -19,6 +22,9 @@ inline constexpr int kCurrentFoldVersion = 1;
 inline constexpr const char* kFoldedByStoreVersion =
     "CASE (SELECT user_version FROM pragma_user_version) WHEN 0 THEN ?6 ELSE ?2 END";
 static_assert(kLegacyFoldVersion == 0, "kFoldedByStoreVersion spells the legacy version out");
+
+// Binds the two forms of `name` that kFoldedByStoreVersion chooses between.
+void BindFolded(StatementRun& run, const Name& name);
 
 // Whether the store is of kLegacyFoldVersion, its names folded by LegacyFoldName.
 bool HasLegacyFold(sqlite3* db);

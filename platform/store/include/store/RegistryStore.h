@@ -62,6 +62,9 @@ class RegistryStore {
   // Before a write finds its key: the names folded anew in a store of the legacy fold, so that
   // the key is found by the names as the write leaves them.
   LONG RefoldBeforeFirstWrite(Clock::time_point deadline);
+  // After any store of the process folded the names anew: the key paths and values read before
+  // may be found otherwise now.
+  void ForgetReadsAfterRefold();
   // The row at `index` among those that `names` gives for `key` (a stored fold, then a spelling),
   // in the registry's order; `stored` gets its fold as stored, `spelling` its spelling.
   LONG NameAt(Statement& names, KeyId key, DWORD index, WideString* stored, WideString* spelling);

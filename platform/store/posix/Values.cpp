@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// A key's values: read (and remembered), written and deleted, each write one commit.
+#include <sqlite3.h>
+
+#include "platform/Registry.h"
+#include "store/FoldVersion.h"
+#include "store/NameFolding.h"
+#include "store/RegistryStore.h"
+#include "store/SqliteStatus.h"
+#include "store/ValueDelivery.h"
+#include "store/WriterTurn.h"
+
+namespace k7q::platform::registry {
+
+LONG RegistryStore::QueryValue(KeyId key, WideView spelling, DWORD* type, unsigned char* data, DWORD* size) {
+  ReadCache::ValueRead read;
+  if (const ReadCache::Value* known = cache_.FindValue(key, spelling, &read)) {
+    if (!known->found) return kRegistryFileNotFound;
+    return DeliverValue(known->type, known->data.data(), known->data.size(), type, data, size);
+  }
+
+  const Name name = NameOf(spelling);
+  StatementRun get(getValue_);
+  get.BindInteger(1, key);
+  BindFolded(get, name);
+  const int code = get.Step();
+  if (code != SQLITE_DONE && code != SQLITE_ROW) return RegistryStatusOf(code);
+  const bool found = code == SQLITE_ROW;
+  const auto storedType = found ? static_cast<DWORD>(get.Integer(0)) : 0;
+  const unsigned char* stored = found ? get.Bytes(1) : nullptr;
+  const std::size_t storedSize = found ? get.ByteCount(1) : 0;
+  // A store changes its fold version only by a commit, but a name whose folds differ may be one
+  // name with another in a store of one version and two in the other: such names are not kept.
+  if (name.FoldsAgree()) cache_.KeepValue(read, found, storedType, stored, storedSize);
+  if (!found) return kRegistryFileNotFound;
+  return DeliverValue(storedType, stored, storedSize, type, data, size);
+}
+
+LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size,
+                             Clock::time_point deadline) {
+  if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
+  const HeldTurn turn(queue_, connection_.Database());
+  RefoldOnce();
+  int committed = SQLITE_OK;
+  {
+    StatementRun put(putValue_);
+    put.BindInteger(1, key);
+    BindFolded(put, name);
+    put.BindName(3, name.spelling);
+    put.BindInteger(4, type);
+    put.BindBytes(5, data, size);
+    // One statement in autocommit: committed, at full sync, when the step returns.
+    committed = put.Step();
+  }
+  if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
+  return RegistryStatusOf(committed);
+}
+
+LONG RegistryStore::DeleteValue(KeyId key, const Name& name, Clock::time_point deadline) {
+  if (const LONG status = WaitForTurn(deadline); status != kRegistrySuccess) return status;
+  const HeldTurn turn(queue_, connection_.Database());
+  RefoldOnce();
+  int committed = SQLITE_OK;
+  int deleted = 0;
+  {
+    StatementRun remove(deleteValue_);
+    remove.BindInteger(1, key);
+    BindFolded(remove, name);
+    committed = remove.Step();
+    deleted = sqlite3_changes(connection_.Database());
+  }
+  if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
+  if (committed == SQLITE_DONE && deleted == 0) return kRegistryFileNotFound;
+  return RegistryStatusOf(committed);
+}
+
+}  // namespace k7q::platform::registry
