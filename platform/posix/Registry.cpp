@@ -151,21 +151,29 @@ LONG Resolve(OpenKeys& open, const RegistryStore& store, RegistryKey key, OpenKe
   return kRegistrySuccess;
 }
 
+// Finds the key of `path` below `parent` on `store`, or with `create` makes it, for a caller that
+// asks for `access`.
+LONG FindOrCreateKey(OpenKeys& keys, RegistryStore& store, RegistryKey parent, WideView path, DWORD access, bool create,
+                     Clock::time_point deadline, KeyId* id) {
+  const FileCheck check = create ? FileCheck::kNow : FileCheck::kUnlessRecent;
+  if (const LONG status = store.Connect(create, check); status != kRegistrySuccess) return status;
+  OpenKey base{};
+  if (const LONG status = Resolve(keys, store, parent, &base); status != kRegistrySuccess) return status;
+  if ((access & kWritingRights) != 0 && !store.Writable()) return kRegistryAccessDenied;
+  if (create && (base.access & kKeyCreateSubKey) == 0) return kRegistryAccessDenied;
+  return create ? store.CreatePath(base.id, path, id, deadline) : store.FindPath(base.id, path, id);
+}
+
+WideView PathOf(const WCHAR* subKey) { return subKey != nullptr ? WideView(subKey) : WideView(); }
+
 LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool create, RegistryKey* result) {
   if (result == nullptr) return kRegistryInvalidParameter;
-  const WideView path = subKey != nullptr ? WideView(subKey) : WideView();
+  const WideView path = PathOf(subKey);
   if (const LONG status = CheckKeyPath(path); status != kRegistrySuccess) return status;
 
   const auto open = [&](OpenKeys& keys, RegistryStore& store, Clock::time_point deadline) {
-    const FileCheck check = create ? FileCheck::kNow : FileCheck::kUnlessRecent;
-    if (const LONG status = store.Connect(create, check); status != kRegistrySuccess) return status;
-    OpenKey base{};
-    if (const LONG status = Resolve(keys, store, parent, &base); status != kRegistrySuccess) return status;
-    if ((access & kWritingRights) != 0 && !store.Writable()) return kRegistryAccessDenied;
-    if (create && (base.access & kKeyCreateSubKey) == 0) return kRegistryAccessDenied;
-
     KeyId id = 0;
-    const LONG status = create ? store.CreatePath(base.id, path, &id, deadline) : store.FindPath(base.id, path, &id);
+    const LONG status = FindOrCreateKey(keys, store, parent, path, access, create, deadline, &id);
     if (status == kRegistrySuccess) *result = keys.Add({id, access, store.FileSerial()});
     return status;
   };
@@ -199,6 +207,14 @@ LONG OnKey(RegistryKey key, DWORD right, Call&& call) {
 
 WideView ValueName(const WCHAR* name) { return name ? WideView(name) : WideView(); }
 
+// RegQueryValueExW's part once its key is found.
+LONG QueryValueOf(RegistryStore& store, KeyId key, const WCHAR* valueName, DWORD* type, unsigned char* data,
+                  DWORD* size) {
+  const WideView name = ValueName(valueName);
+  if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
+  return store.QueryValue(key, name, type, data, size);
+}
+
 }  // namespace
 
 LONG RegistryOpenKey(RegistryKey parent, const WCHAR* subKey, DWORD access, RegistryKey* result) {
@@ -214,9 +230,22 @@ LONG RegistryCreateKey(RegistryKey parent, const WCHAR* subKey, DWORD options, D
 LONG RegistryQueryValue(RegistryKey key, const WCHAR* valueName, DWORD* type, unsigned char* data, DWORD* size) {
   if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
   return OnKey(key, kKeyQueryValue, [&](RegistryStore& store, KeyId id, Clock::time_point) {
-    const WideView name = ValueName(valueName);
-    if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
-    return store.QueryValue(id, name, type, data, size);
+    return QueryValueOf(store, id, valueName, type, data, size);
+  });
+}
+
+LONG RegistryGetValue(RegistryKey parent, const WCHAR* subKey, const WCHAR* valueName, DWORD* type, unsigned char* data,
+                      DWORD* size) {
+  const WideView path = PathOf(subKey);
+  if (const LONG status = CheckKeyPath(path); status != kRegistrySuccess) return status;
+  // The open and the query on one store: no handle is made, and nothing can come between them.
+  return Reading([&](OpenKeys& keys, RegistryStore& store, Clock::time_point deadline) {
+    KeyId id = 0;
+    if (const LONG status = FindOrCreateKey(keys, store, parent, path, kKeyRead, false, deadline, &id);
+        status != kRegistrySuccess)
+      return status;
+    if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
+    return QueryValueOf(store, id, valueName, type, data, size);
   });
 }
 

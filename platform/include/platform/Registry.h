@@ -78,6 +78,11 @@ LONG RegistryEnumValue(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLen
                        DWORD* size);
 // RegCloseKey.
 LONG RegistryCloseKey(RegistryKey key);
+// RegGetValueW without its flags: RegistryOpenKey of `subKey` below `parent` for reading
+// (kKeyRead), RegistryQueryValue of `valueName` in it, and the key closed, in one call that
+// answers as the three would.
+LONG RegistryGetValue(RegistryKey parent, const WCHAR* subKey, const WCHAR* valueName, DWORD* type, unsigned char* data,
+                      DWORD* size);
 
 // A key below kLocalMachine, open for as long as this lives: opened with `access`, or with
 // `create` made first along with every missing key above it.
