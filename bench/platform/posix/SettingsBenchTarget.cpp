@@ -72,21 +72,22 @@ std::vector<Measurement> MeasureFloor(double seconds) {
            },
            seconds)},
   };
-  const sqlite3_int64 values = SingleInteger(db, "SELECT count(*) FROM registry_values");
   sqlite3_finalize(read);
   sqlite3_finalize(write);
   sqlite3_close(db);
 
   const std::filesystem::path lmdbFolder = Store().folder() / "lmdb";
   std::filesystem::create_directory(lmdbFolder);
-  const LmdbPeer lmdb(lmdbFolder, static_cast<std::size_t>(std::max<sqlite3_int64>(values, 1)));
+  const LmdbPeer lmdb(lmdbFolder, Store().store());
   if (lmdb.Ready()) {
     const unsigned all = std::max(1u, std::thread::hardware_concurrency());
     const double one = CallsPerSecondOnThreads(lmdb.Read(), 1, seconds);
     const double many = CallsPerSecondOnThreads(lmdb.Read(), all, seconds);
     char label[64];
     std::snprintf(label, sizeof label, "LMDB read transaction + get, %u threads (%.1fx)", all, many / one);
-    rows.push_back({"LMDB read transaction + get", one});
+    char entries[64];
+    std::snprintf(entries, sizeof entries, "LMDB read transaction + get (%zu entries)", lmdb.Entries());
+    rows.push_back({entries, one});
     rows.push_back({label, many});
   }
   return rows;

@@ -2,7 +2,9 @@
 #include "settings/posix/LmdbPeer.h"
 
 #include <lmdb.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,9 +14,23 @@ namespace {
 
 std::string KeyOf(std::size_t index) { return "value" + std::to_string(index); }
 
+std::size_t RowsOf(const std::filesystem::path& store) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* count = nullptr;
+  std::size_t rows = 1;
+  if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT (SELECT count(*) FROM registry_keys) + (SELECT count(*) FROM registry_values)", -1,
+                         &count, nullptr) == SQLITE_OK &&
+      sqlite3_step(count) == SQLITE_ROW)
+    rows = static_cast<std::size_t>(std::max<sqlite3_int64>(1, sqlite3_column_int64(count, 0)));
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  return rows;
+}
+
 }  // namespace
 
-LmdbPeer::LmdbPeer(const std::filesystem::path& folder, std::size_t entries) : entries_(entries == 0 ? 1 : entries) {
+LmdbPeer::LmdbPeer(const std::filesystem::path& folder, const std::filesystem::path& store) : entries_(RowsOf(store)) {
   MDB_env* env = nullptr;
   MDB_txn* txn = nullptr;
   MDB_dbi dbi = 0;

@@ -304,10 +304,11 @@ void Bench::Throughput() {
     // The anchor, in this process while no other runs: a read of the same number from LMDB.
     const fs::path folder = scratch_.folder() / "lmdb";
     fs::create_directory(folder);
-    const k7q::bench::LmdbPeer lmdb(folder, 1);
+    const k7q::bench::LmdbPeer lmdb(folder, scratch_.store());
     if (lmdb.Ready()) {
       const double rate = k7q::bench::CallsPerSecond(lmdb.Read(), seconds_);
-      std::printf("%-58s %12.0f %9.3f\n", "an LMDB read transaction + get (the anchor)", rate, 1e6 / rate);
+      std::printf("%-58s %12.0f %9.3f\n", "an LMDB read transaction + get (the anchor), in this process", rate,
+                  1e6 / rate);
     }
   }
   const Latencies writer = Readers(1, 1, false, &failures);
