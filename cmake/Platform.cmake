@@ -28,13 +28,19 @@ function(k7q_floor target)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# k7q_portable_floor(TARGET): a floor above the platform, which reaches the system only through
-# the platform's services. On Linux the build fails when one of its objects calls the system's
-# API itself (cmake/CheckSystemCalls.cmake). Windows gets the same sources.
+# k7q_portable_floor(TARGET [EXCLUDE_FROM_ALL]): a floor above the platform, which reaches the
+# system only through the platform's services. On Linux the build fails when one of its objects
+# calls the system's API itself (cmake/CheckSystemCalls.cmake), in the target TARGET_system_calls;
+# EXCLUDE_FROM_ALL leaves that out of the normal build, for a test's probe. Windows gets the same
+# sources.
 function(k7q_portable_floor target)
   k7q_floor(${target})
   if(WIN32)
     return()
+  endif()
+  set(all ALL)
+  if(ARGV1 STREQUAL "EXCLUDE_FROM_ALL")
+    set(all "")
   endif()
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}-system-calls.stamp)
   add_custom_command(OUTPUT ${stamp}
@@ -42,7 +48,7 @@ function(k7q_portable_floor target)
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckSystemCalls.cmake
     DEPENDS $<TARGET_OBJECTS:${target}> ${PROJECT_SOURCE_DIR}/cmake/CheckSystemCalls.cmake
     COMMENT "Checking that ${target} calls the system only through the platform layer" VERBATIM)
-  add_custom_target(${target}_system_calls ALL DEPENDS ${stamp})
+  add_custom_target(${target}_system_calls ${all} DEPENDS ${stamp})
   add_dependencies(${target}_system_calls ${target})
 endfunction()
 

@@ -2,6 +2,8 @@
 // The registry service on Windows: the system's own registry functions.
 #include "platform/Registry.h"
 
+#include "platform/LastError.h"
+
 namespace k7q::platform {
 namespace {
 
@@ -58,5 +60,8 @@ LONG RegistryGetValue(RegistryKey parent, const WCHAR* subKey, const WCHAR* valu
   RegistryCloseKey(key);
   return status;
 }
+
+// The registry's codes are the system's error numbers.
+bool RegistryStatusText(LONG status, CString& text) { return SystemErrorText(static_cast<DWORD>(status), text); }
 
 }  // namespace k7q::platform

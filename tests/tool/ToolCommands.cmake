@@ -68,6 +68,14 @@ k7q_test_runs_on_target(k7q_reg)
 set_tests_properties(k7q_reg PROPERTIES DEPENDS settings_tests)
 set_tests_properties(k7q_reg PROPERTIES ENVIRONMENT K7QCOMMON_REGISTRY=${CMAKE_CURRENT_BINARY_DIR}/k7q-reg/registry.db)
 
+# reg's refusals in words on Linux: a file that is not a store, and another user's delete on a
+# store that user may only read.
+if(NOT WIN32)
+  add_test(NAME k7q_reg_messages COMMAND ${CMAKE_COMMAND} -DK7Q=$<TARGET_FILE:k7q>
+                                         -DWORK=${CMAKE_CURRENT_BINARY_DIR}/k7q-reg-messages
+                                         -P ${CMAKE_CURRENT_LIST_DIR}/K7qRegMessages.cmake)
+endif()
+
 # reg list and delete on values of every type and names a line cannot hold as they are, which a
 # program of the test's stores through the registry service.
 add_executable(k7q_reg_list_fixture ${CMAKE_CURRENT_LIST_DIR}/RegListFixture.cpp)

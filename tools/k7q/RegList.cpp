@@ -69,7 +69,7 @@ int RegList(const Invocation& call) {
       StandardError().Line(status == reg::kRegistryFileNotFound
                                ? "k7q reg list: no key " + LineText(path)
                                : "k7q reg list: cannot read the key " + LineText(path) + ": " +
-                                     ErrorText(static_cast<DWORD>(status)));
+                                     RegistryErrorText(status));
       // A key below the first one may have gone since its parent listed it: the rest is listed.
       if (!listedAny) return kFailure;
       complete = false;

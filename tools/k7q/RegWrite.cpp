@@ -8,7 +8,7 @@ namespace k7q::tool {
 namespace {
 
 int Refused(const Invocation& call, const RegAddress& at) {
-  StandardError().Line("k7q " + call.name + ": the store refused to write " + at.Where() +
+  StandardError().Line("k7q " + call.name + ": the settings store refused to write " + at.Where() +
                        " (no write permission, or a damaged store)");
   return kFailure;
 }
@@ -49,7 +49,8 @@ int RegDelete(const Invocation& call) {
     return kFailure;
   }
   if (status != reg::kRegistrySuccess) {
-    StandardError().Line("k7q reg delete: the store refused to delete " + at->Where() + ": " + ErrorText(static_cast<DWORD>(status)));
+    StandardError().Line("k7q reg delete: the settings store refused to delete " + at->Where() + ": " +
+                         RegistryErrorText(status));
     return kFailure;
   }
   return kSuccess;

@@ -10,6 +10,7 @@
 
 #include "platform/LastError.h"
 #include "platform/ProgramText.h"
+#include "platform/Registry.h"
 #include "Output.h"
 
 namespace k7q::tool {
@@ -27,13 +28,24 @@ inline void PrintField(std::string_view label, const CString& value) {
   StandardOutput().Line(line + " " + ToText(value));
 }
 
-// The system's text for an error code, on one line.
-inline std::string ErrorText(DWORD code) {
-  CString text;
-  if (!platform::SystemErrorText(code, text)) return "error " + std::to_string(code);
+// A message found for `code`, on one line; "error N" where there was none.
+inline std::string MessageLine(bool found, const CString& text, long long code) {
+  if (!found) return "error " + std::to_string(code);
   std::string line = ToText(text);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
   return line;
+}
+
+// The system's text for an error code, on one line.
+inline std::string ErrorText(DWORD code) {
+  CString text;
+  return MessageLine(platform::SystemErrorText(code, text), text, code);
+}
+
+// The text for a return code of the registry's calls, on one line.
+inline std::string RegistryErrorText(LONG status) {
+  CString text;
+  return MessageLine(platform::RegistryStatusText(status, text), text, status);
 }
 
 }  // namespace k7q::tool

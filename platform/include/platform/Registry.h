@@ -4,6 +4,7 @@
 // functions; on Linux they keep HKEY_LOCAL_MACHINE in a database file of our own.
 #pragma once
 
+#include <K7QFramework/CString.h>
 #include <K7QFramework/PlatformTypes.h>
 
 #include <cstdint>
@@ -83,6 +84,11 @@ LONG RegistryCloseKey(RegistryKey key);
 // answers as the three would.
 LONG RegistryGetValue(RegistryKey parent, const WCHAR* subKey, const WCHAR* valueName, DWORD* type, unsigned char* data,
                       DWORD* size);
+
+// A person's text for a return code of these functions: the system's message on Windows; on
+// Linux one of ours, which names the settings store where the code comes from it. False (and
+// `text` untouched) for a code it has no text for.
+bool RegistryStatusText(LONG status, CString& text);
 
 // A key below kLocalMachine, open for as long as this lives: opened with `access`, or with
 // `create` made first along with every missing key above it.
