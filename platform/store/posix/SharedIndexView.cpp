@@ -27,6 +27,7 @@ SharedIndexView::SharedIndexView(const std::string& path) {
     return;
   }
   file_ = file;
+  identity_ = {info.st_dev, info.st_ino};
   page_ = static_cast<const volatile unsigned char*>(page);
 }
 

@@ -77,13 +77,21 @@ class OpenFiles {
     const std::lock_guard guard(lock_);
     return open_.count({info.st_dev, info.st_ino}) > 0;
   }
-  // The view of the wal-index of `file`, open here, made on first use from `indexPath`.
-  const volatile unsigned char* SharedIndex(const std::pair<dev_t, ino_t>& file, const std::string& indexPath) {
+  // The view of the wal-index of `file`, open here, made on first use from `indexPath`; `viewed`
+  // gets the identity of the file it maps.
+  const volatile unsigned char* SharedIndex(const std::pair<dev_t, ino_t>& file, const std::string& indexPath,
+                                            std::pair<dev_t, ino_t>* viewed) {
     const std::lock_guard guard(lock_);
     const auto entry = open_.find(file);
     if (entry == open_.end()) return nullptr;
     std::unique_ptr<SharedIndexView>& view = entry->second.index;
+    struct stat info {};
+    const bool replaced = view != nullptr && view->Page() != nullptr && lstat(indexPath.c_str(), &info) == 0 &&
+                          std::pair(info.st_dev, info.st_ino) != view->Identity();
+    // Other connections may still watch a view replaced: it goes with the last of them.
+    if (replaced) entry->second.replaced.push_back(std::move(view));
     if (view == nullptr || view->Page() == nullptr) view = std::make_unique<SharedIndexView>(indexPath);
+    *viewed = view->Identity();
     return view->Page();
   }
 
@@ -91,6 +99,7 @@ class OpenFiles {
   struct File {
     int connections = 0;
     std::unique_ptr<SharedIndexView> index;
+    std::vector<std::unique_ptr<SharedIndexView>> replaced;
   };
   std::mutex lock_;
   std::map<std::pair<dev_t, ino_t>, File> open_;
@@ -121,9 +130,14 @@ unsigned Forks() {
 
 }  // namespace
 
-const volatile unsigned char* StoreConnection::SharedIndex() const {
+const volatile unsigned char* StoreConnection::SharedIndex() {
   if (db_ == nullptr || writable_ || !counted_) return nullptr;
-  return TheOpenFiles().SharedIndex(file_.Identity(), file_.Path() + "-shm");
+  const std::string indexPath = file_.Path() + "-shm";
+  std::pair<dev_t, ino_t> viewed{};
+  const volatile unsigned char* page = TheOpenFiles().SharedIndex(file_.Identity(), indexPath, &viewed);
+  // The view watches one file: should another take its place, commits go there, unseen.
+  if (page != nullptr) file_.AlsoCheck(indexPath, viewed);
+  return page;
 }
 
 bool StoreConnection::Inherited() const { return db_ != nullptr && owner_ != Forks(); }

@@ -183,7 +183,9 @@ bool StoreFile::IsStillTheFile(FileCheck check) {
   const auto now = Now();
   if (check == FileCheck::kUnlessRecent && now - checkedAt_ < kReadsRecheckFileAfter) return true;
   struct stat info {};
-  const bool same = lstat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+  bool same = lstat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+  if (same && !alsoPath_.empty())
+    same = lstat(alsoPath_.c_str(), &info) == 0 && std::pair(info.st_dev, info.st_ino) == alsoIdentity_;
   if (same) checkedAt_ = now;
   return same;
 }

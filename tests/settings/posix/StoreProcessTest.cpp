@@ -371,7 +371,11 @@ TEST(StoreAccess, AnotherUserSeesEveryCommitOfWritersThatCameAfterIt) {
       // Twice, so that the second read may be answered from what the first one saw.
       for (int again = 0; again < 2; ++again) {
         DWORD seen = kTurns + 1;
-        if (K7QGetRegDWORD(K7Q_TEXT("Turn"), seen, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Turns"), nullptr) != 1) _exit(1);
+        // After the -shm was replaced, within the recheck of the store's files.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(turn == kTurns ? 1 : 0);
+        while (K7QGetRegDWORD(K7Q_TEXT("Turn"), seen, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Turns"), nullptr) == 1 &&
+               seen != turn && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (seen != turn) {
           std::fprintf(stderr, "turn %u: read %u\n", turn, seen);
           _exit(2);
@@ -386,6 +390,9 @@ TEST(StoreAccess, AnotherUserSeesEveryCommitOfWritersThatCameAfterIt) {
   int failedWrites = 0;
   char go = 0;
   for (DWORD turn = 1; turn <= kTurns && read(toWriter[0], &go, 1) == 1; ++turn) {
+    // Last, the -shm is removed while no writer has the store open: the writer makes another, and
+    // the reader follows it there.
+    if (turn == kTurns) fs::remove(directory.store().string() + "-shm");
     failedWrites += K7QSetRegDWORD(K7Q_TEXT("Turn"), turn, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Turns"), nullptr) != 1;
     if (turn % 2 == 1) LetGoOfTheStore();
     ASSERT_EQ(write(toReader[1], &go, 1), 1);

@@ -7,8 +7,11 @@
 // the file, SQLite's included, so it lives only as long as the process's connections to the store.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace k7q::platform::registry {
 
@@ -22,9 +25,12 @@ class SharedIndexView {
 
   // The page, or null where nothing is mapped.
   const volatile unsigned char* Page() const { return page_; }
+  // The file mapped, told apart from every other file on the machine.
+  std::pair<dev_t, ino_t> Identity() const { return identity_; }
 
  private:
   int file_ = -1;
+  std::pair<dev_t, ino_t> identity_{};
   const volatile unsigned char* page_ = nullptr;
 };
 
