@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("%-40s %14s %12s\n", "operation", "calls/s", "us/call");
+  std::printf("%-60s %14s %12s\n", "operation", "calls/s", "us/call");
   for (const Measurement& row : rows)
-    std::printf("%-40s %14.0f %12.3f\n", row.operation.c_str(), row.callsPerSecond, 1e6 / row.callsPerSecond);
+    std::printf("%-60s %14.0f %12.3f\n", row.operation.c_str(), row.callsPerSecond, 1e6 / row.callsPerSecond);
   return 0;
 }

@@ -23,7 +23,6 @@ namespace {
 
 using registry::FileCheck;
 using registry::KeyId;
-using registry::Name;
 using registry::RegistryStore;
 using Clock = std::chrono::steady_clock;
 
@@ -54,7 +53,13 @@ class OpenKeys {
     Shard& home = shards_[shard];
     const std::lock_guard guard(home.lock);
     const std::uintptr_t handle = home.next++ * kShards + shard;
-    home.open.emplace(handle, key);
+    if (home.spare.empty()) {
+      home.open.emplace(handle, key);
+    } else {
+      home.spare.key() = handle;
+      home.spare.mapped() = key;
+      home.open.insert(std::move(home.spare));
+    }
     return static_cast<RegistryKey>(handle);
   }
   bool Find(RegistryKey key, OpenKey* found) {
@@ -68,7 +73,10 @@ class OpenKeys {
   bool Remove(RegistryKey key) {
     Shard& shard = ShardOf(key);
     const std::lock_guard guard(shard.lock);
-    return shard.open.erase(static_cast<std::uintptr_t>(key)) == 1;
+    auto closed = shard.open.extract(static_cast<std::uintptr_t>(key));
+    if (closed.empty()) return false;
+    if (shard.spare.empty()) shard.spare = std::move(closed);
+    return true;
   }
   void LockAll() {
     for (Shard& shard : shards_) shard.lock.lock();
@@ -83,6 +91,8 @@ class OpenKeys {
   struct alignas(64) Shard {
     std::mutex lock;
     std::unordered_map<std::uintptr_t, OpenKey> open;
+    // The entry of the key closed last, for the next open: most calls open and close one key.
+    std::unordered_map<std::uintptr_t, OpenKey>::node_type spare;
     std::uintptr_t next = 1;
   };
   Shard& ShardOf(RegistryKey key) { return shards_[static_cast<std::uintptr_t>(key) % kShards]; }
@@ -153,27 +163,12 @@ LONG Writing(Call&& call) {
   return call(registry.open, registry.writer, deadline);
 }
 
-Name NameOf(WideView spelling) {
-  const bool foldsAgree = registry::FoldsAgree(spelling);
-  return {spelling, registry::FoldName(spelling), foldsAgree,
-          foldsAgree ? WideString() : registry::LegacyFoldName(spelling)};
-}
-
-// Splits a key path at its backslashes; empty components (a doubled or trailing separator) name nothing.
-LONG SplitKeyPath(const WCHAR* subKey, std::vector<Name>& path) {
-  if (subKey == nullptr) return kRegistrySuccess;
-  const WideView text(subKey);
-  if (!text.empty() && text.front() == u'\\') return kRegistryBadPathname;
-  path.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\\')) + 1);
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find(u'\\', start);
-    if (end == WideView::npos) end = text.size();
-    if (end - start > kMaxKeyNameLength) return kRegistryInvalidParameter;
-    if (end > start) path.push_back(NameOf(text.substr(start, end - start)));
-    start = end + 1;
-  }
-  return kRegistrySuccess;
+// A key path as the registry takes it: no backslash in front, no name longer than the registry's limit.
+LONG CheckKeyPath(WideView path) {
+  if (!path.empty() && path.front() == u'\\') return kRegistryBadPathname;
+  const bool fits =
+      registry::ForEachKeyName(path, [](WideView name) { return name.size() <= kMaxKeyNameLength; });
+  return fits ? kRegistrySuccess : kRegistryInvalidParameter;
 }
 
 LONG Resolve(OpenKeys& open, const RegistryStore& store, RegistryKey key, OpenKey* found) {
@@ -185,21 +180,29 @@ LONG Resolve(OpenKeys& open, const RegistryStore& store, RegistryKey key, OpenKe
   return kRegistrySuccess;
 }
 
+// Finds the key of `path` below `parent` on `store`, or with `create` makes it, for a caller that
+// asks for `access`.
+LONG FindOrCreateKey(OpenKeys& keys, RegistryStore& store, RegistryKey parent, WideView path, DWORD access, bool create,
+                     Clock::time_point deadline, KeyId* id) {
+  const FileCheck check = create ? FileCheck::kNow : FileCheck::kUnlessRecent;
+  if (const LONG status = store.Connect(create, check); status != kRegistrySuccess) return status;
+  OpenKey base{};
+  if (const LONG status = Resolve(keys, store, parent, &base); status != kRegistrySuccess) return status;
+  if ((access & kWritingRights) != 0 && !store.Writable()) return kRegistryAccessDenied;
+  if (create && (base.access & kKeyCreateSubKey) == 0) return kRegistryAccessDenied;
+  return create ? store.CreatePath(base.id, path, id, deadline) : store.FindPath(base.id, path, id);
+}
+
+WideView PathOf(const WCHAR* subKey) { return subKey != nullptr ? WideView(subKey) : WideView(); }
+
 LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool create, RegistryKey* result) {
   if (result == nullptr) return kRegistryInvalidParameter;
-  std::vector<Name> path;
-  if (const LONG status = SplitKeyPath(subKey, path); status != kRegistrySuccess) return status;
+  const WideView path = PathOf(subKey);
+  if (const LONG status = CheckKeyPath(path); status != kRegistrySuccess) return status;
 
   const auto open = [&](OpenKeys& keys, RegistryStore& store, Clock::time_point deadline) {
-    const FileCheck check = create ? FileCheck::kNow : FileCheck::kUnlessRecent;
-    if (const LONG status = store.Connect(create, check); status != kRegistrySuccess) return status;
-    OpenKey base{};
-    if (const LONG status = Resolve(keys, store, parent, &base); status != kRegistrySuccess) return status;
-    if ((access & kWritingRights) != 0 && !store.Writable()) return kRegistryAccessDenied;
-    if (create && (base.access & kKeyCreateSubKey) == 0) return kRegistryAccessDenied;
-
     KeyId id = 0;
-    const LONG status = create ? store.CreatePath(base.id, path, &id, deadline) : store.FindPath(base.id, path, &id);
+    const LONG status = FindOrCreateKey(keys, store, parent, path, access, create, deadline, &id);
     if (status == kRegistrySuccess) *result = keys.Add({id, access, store.FileSerial()});
     return status;
   };
@@ -233,6 +236,14 @@ LONG OnKey(RegistryKey key, DWORD right, Call&& call) {
 
 WideView ValueName(const WCHAR* name) { return name ? WideView(name) : WideView(); }
 
+// RegQueryValueExW's part once its key is found.
+LONG QueryValueOf(RegistryStore& store, KeyId key, const WCHAR* valueName, DWORD* type, unsigned char* data,
+                  DWORD* size) {
+  const WideView name = ValueName(valueName);
+  if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
+  return store.QueryValue(key, name, type, data, size);
+}
+
 }  // namespace
 
 LONG RegistryOpenKey(RegistryKey parent, const WCHAR* subKey, DWORD access, RegistryKey* result) {
@@ -248,9 +259,22 @@ LONG RegistryCreateKey(RegistryKey parent, const WCHAR* subKey, DWORD options, D
 LONG RegistryQueryValue(RegistryKey key, const WCHAR* valueName, DWORD* type, unsigned char* data, DWORD* size) {
   if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
   return OnKey(key, kKeyQueryValue, [&](RegistryStore& store, KeyId id, Clock::time_point) {
-    const WideView name = ValueName(valueName);
-    if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
-    return store.QueryValue(id, NameOf(name), type, data, size);
+    return QueryValueOf(store, id, valueName, type, data, size);
+  });
+}
+
+LONG RegistryGetValue(RegistryKey parent, const WCHAR* subKey, const WCHAR* valueName, DWORD* type, unsigned char* data,
+                      DWORD* size) {
+  const WideView path = PathOf(subKey);
+  if (const LONG status = CheckKeyPath(path); status != kRegistrySuccess) return status;
+  // The open and the query on one store: no handle is made, and nothing can come between them.
+  return Reading([&](OpenKeys& keys, RegistryStore& store, Clock::time_point deadline) {
+    KeyId id = 0;
+    if (const LONG status = FindOrCreateKey(keys, store, parent, path, kKeyRead, false, deadline, &id);
+        status != kRegistrySuccess)
+      return status;
+    if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
+    return QueryValueOf(store, id, valueName, type, data, size);
   });
 }
 
@@ -259,7 +283,7 @@ LONG RegistrySetValue(RegistryKey key, const WCHAR* valueName, DWORD type, const
     const WideView name = ValueName(valueName);
     if (name.size() > kMaxValueNameLength) return kRegistryInvalidParameter;
     if (data == nullptr && size != 0) return kRegistryNoAccess;
-    return store.SetValue(id, NameOf(name), type, data, size, deadline);
+    return store.SetValue(id, registry::NameOf(name), type, data, size, deadline);
   });
 }
 
@@ -267,7 +291,7 @@ LONG RegistryDeleteValue(RegistryKey key, const WCHAR* valueName) {
   return OnKey(key, kKeySetValue, [&](RegistryStore& store, KeyId id, Clock::time_point deadline) {
     const WideView name = ValueName(valueName);
     if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
-    return store.DeleteValue(id, NameOf(name), deadline);
+    return store.DeleteValue(id, registry::NameOf(name), deadline);
   });
 }
 

@@ -52,6 +52,15 @@ LONG RegistryEnumValue(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLen
 
 LONG RegistryCloseKey(RegistryKey key) { return RegCloseKey(Handle(key)); }
 
+LONG RegistryGetValue(RegistryKey parent, const WCHAR* subKey, const WCHAR* valueName, DWORD* type, unsigned char* data,
+                      DWORD* size) {
+  RegistryKey key{};
+  if (const LONG status = RegistryOpenKey(parent, subKey, kKeyRead, &key); status != kRegistrySuccess) return status;
+  const LONG status = RegistryQueryValue(key, valueName, type, data, size);
+  RegistryCloseKey(key);
+  return status;
+}
+
 // The registry's codes are the system's error numbers.
 bool RegistryStatusText(LONG status, CString& text) { return SystemErrorText(static_cast<DWORD>(status), text); }
 

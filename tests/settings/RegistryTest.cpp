@@ -162,6 +162,57 @@ TEST(RegistryValues, QueryReportsSizesAndLeavesATooSmallBufferAlone) {
   EXPECT_EQ(type, reg::kRegistryBinary);
 }
 
+TEST(RegistryValues, GetValueAnswersAsOpeningQueryingAndClosingWould) {
+  {
+    const Key key(kBase + "\\Get\\Here", reg::kKeyReadWrite);
+    ASSERT_EQ(SetNumber(key.Handle(), K7Q_TEXT("Number"), 7), reg::kRegistrySuccess);
+  }
+  // What one call answers, and what the three calls answer: status, type, size and bytes.
+  struct Answer {
+    LONG status = -1;
+    DWORD type = 99, size = 99;
+    unsigned char data[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+    bool operator==(const Answer& other) const {
+      return status == other.status && type == other.type && size == other.size &&
+             std::memcmp(data, other.data, sizeof data) == 0;
+    }
+  };
+  struct {
+    std::string path;
+    const WCHAR* name;
+    DWORD room;  // the size given; 0xFFFF: no size at all
+    bool withData;
+  } const cases[] = {
+      {kBase + "\\Get\\Here", K7Q_TEXT("Number"), 8, true},
+      {kBase + "\\GET\\here\\", K7Q_TEXT("NUMBER"), 8, true},   // names ignore case; a trailing separator
+      {kBase + "\\Get\\Here", K7Q_TEXT("Number"), 2, true},      // too small a buffer
+      {kBase + "\\Get\\Here", K7Q_TEXT("Number"), 0, false},     // the size alone
+      {kBase + "\\Get\\Here", K7Q_TEXT("Number"), 0xFFFF, true}, // data without a size
+      {kBase + "\\Get\\Here", K7Q_TEXT("Absent"), 8, true},
+      {kBase + "\\Get\\Here", nullptr, 8, true},                 // the default value, never set
+      {kBase + "\\Get\\Absent", K7Q_TEXT("Number"), 8, true},
+      {kBase + "\\Get\\Absent", K7Q_TEXT("Number"), 0xFFFF, true},
+      {"\\" + kBase + "\\Get", K7Q_TEXT("Number"), 8, true},
+      {kBase + "\\" + std::string(257, 'k'), K7Q_TEXT("Number"), 8, true},
+  };
+  for (const auto& c : cases) {
+    Answer one, three;
+    for (Answer* answer : {&one, &three}) {
+      answer->size = c.room;
+      DWORD* const size = c.room == 0xFFFF ? nullptr : &answer->size;
+      unsigned char* const data = c.withData ? answer->data : nullptr;
+      if (answer == &one) {
+        answer->status = reg::RegistryGetValue(reg::kLocalMachine, Wide(c.path), c.name, &answer->type, data, size);
+        continue;
+      }
+      const Key key(c.path, reg::kKeyRead, false);
+      answer->status = key.Opened() ? reg::RegistryQueryValue(key.Handle(), c.name, &answer->type, data, size) : key.Status();
+    }
+    EXPECT_TRUE(one == three) << c.path.substr(0, 60) << ": one call answered " << one.status << ", the three "
+                              << three.status;
+  }
+}
+
 TEST(RegistryValues, EachValueCallNeedsItsRight) {
   ASSERT_EQ(Key(kBase + "\\Rights", reg::kKeyReadWrite).Status(), reg::kRegistrySuccess);
   const Key readOnly(kBase + "\\Rights", reg::kKeyRead, false);

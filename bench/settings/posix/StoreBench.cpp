@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include "settings/SettingsBench.h"
+#include "settings/posix/LmdbPeer.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchStore.h"
 
@@ -206,7 +208,6 @@ class Bench {
   // Readers in `processes` processes of `threads` threads each, measured together.
   Latencies Readers(int processes, int threads, bool asNobody, long long* failures);
   pid_t HoldWriteLock(double seconds);
-  // Lets go of the store: the process's connections go to a store of their own.
 
   double seconds_;
   // Open to every user: readers run as nobody too.
@@ -299,6 +300,17 @@ void PrintRate(const char* what, const Latencies& latencies, double seconds, lon
 void Bench::Throughput() {
   std::printf("\n%-58s %12s %9s %10s\n", "reads of one number, one thread a process", "calls/s", "us/call", "answered 0");
   long long failures = 0;
+  {
+    // The anchor, in this process while no other runs: a read of the same number from LMDB.
+    const fs::path folder = scratch_.folder() / "lmdb";
+    fs::create_directory(folder);
+    const k7q::bench::LmdbPeer lmdb(folder, scratch_.store());
+    if (lmdb.Ready()) {
+      const double rate = k7q::bench::CallsPerSecond(lmdb.Read(), seconds_);
+      std::printf("%-58s %12.0f %9.3f\n", "an LMDB read transaction + get (the anchor), in this process", rate,
+                  1e6 / rate);
+    }
+  }
   const Latencies writer = Readers(1, 1, false, &failures);
   PrintRate("a process that may write", writer, seconds_, failures);
   const bool root = geteuid() == 0;
@@ -414,6 +426,8 @@ void Bench::Writers(int count, double seconds) {
     writers.push_back(Spawn({"write", std::to_string(i), std::to_string(seconds), std::to_string(start)}));
   Latencies all;
   long long zeros = 0, lost = 0, missing = 0;
+  // Fairness: the fewest and the most writes of one writer.
+  long long fewest = -1, most = 0;
   for (int i = 0; i < count; ++i) {
     std::istringstream in(Finish(writers[static_cast<std::size_t>(i)]));
     long long answeredZero = -1;
@@ -424,7 +438,10 @@ void Bench::Writers(int count, double seconds) {
       continue;
     }
     zeros += answeredZero;
-    all.Merge(Latencies::FromText(in));
+    const Latencies own = Latencies::FromText(in);
+    fewest = fewest < 0 ? own.Calls() : std::min(fewest, own.Calls());
+    most = std::max(most, own.Calls());
+    all.Merge(own);
     // Each writer's last acknowledged number is what the store must hold: a smaller one is a lost write.
     DWORD stored = 0;
     if (K7QGetRegDWORD(ValueName(i), stored, kLevel1, K7Q_TEXT("Writers"), nullptr) != 1 ||
@@ -440,7 +457,11 @@ void Bench::Writers(int count, double seconds) {
     sqlite3_finalize(check);
   }
   sqlite3_close(db);
+  const double mean = static_cast<double>(all.Calls()) / static_cast<double>(std::max(1LL, count - missing));
   std::printf("%-34s %12lld\n", "writes", all.Calls());
+  std::printf("%-34s %12.0f\n", "writes a second", static_cast<double>(all.Calls()) / seconds);
+  std::printf("%-34s %12lld %lld (%.0f %% / +%.0f %% of the mean)\n", "fewest, most writes of one writer", fewest, most,
+              100.0 * (static_cast<double>(fewest) / mean - 1), 100.0 * (static_cast<double>(most) / mean - 1));
   std::printf("%-34s %12lld\n", "writes answered 0", zeros);
   std::printf("%-34s %12lld\n", "acknowledged writes lost", lost);
   std::printf("%-34s %12lld\n", "writers that failed to report", missing);

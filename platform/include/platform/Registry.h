@@ -79,6 +79,11 @@ LONG RegistryEnumValue(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLen
                        DWORD* size);
 // RegCloseKey.
 LONG RegistryCloseKey(RegistryKey key);
+// RegGetValueW without its flags: RegistryOpenKey of `subKey` below `parent` for reading
+// (kKeyRead), RegistryQueryValue of `valueName` in it, and the key closed, in one call that
+// answers as the three would.
+LONG RegistryGetValue(RegistryKey parent, const WCHAR* subKey, const WCHAR* valueName, DWORD* type, unsigned char* data,
+                      DWORD* size);
 
 // A person's text for a return code of these functions: the system's message on Windows; on
 // Linux one of ours, which names the settings store where the code comes from it. False (and

@@ -26,10 +26,12 @@ bool JournalIsWal(sqlite3* db) {
 
 }  // namespace
 
-void CommitWatch::Watch(sqlite3* db) {
+void CommitWatch::Watch(sqlite3* db, const volatile unsigned char* ownIndex) {
   Stop();
-  if (JournalIsWal(db)) db_ = db;
+  if (!JournalIsWal(db)) return;
+  db_ = db;
   WatchAgain();
+  if (index_ == nullptr) index_ = ownIndex;
 }
 
 void CommitWatch::WatchAgain() {

@@ -26,14 +26,14 @@ LONG RegistryStore::FindChild(KeyId parent, const Name& name, KeyId* id, bool* f
   return kRegistrySuccess;
 }
 
-LONG RegistryStore::FindPath(KeyId parent, const std::vector<Name>& path, KeyId* id) {
+LONG RegistryStore::FindPath(KeyId parent, WideView path, KeyId* id) {
   ForgetReadsAfterRefold();
   if (cache_.FindKey(parent, path, id)) return kRegistrySuccess;
   KeyId current = parent;
   // Only a path that stores of either fold version find alike is kept: the store's version may
   // change under us.
   bool foldsAgree = true;
-  for (const Name& name : path) {
+  for (const Name& name : NamesOfPath(path)) {
     const LONG status = FindChild(current, name, &current, &foldsAgree);
     if (status != kRegistrySuccess) return status;
   }
@@ -42,7 +42,7 @@ LONG RegistryStore::FindPath(KeyId parent, const std::vector<Name>& path, KeyId*
   return kRegistrySuccess;
 }
 
-LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyId* id, Clock::time_point deadline) {
+LONG RegistryStore::CreatePath(KeyId parent, WideView path, KeyId* id, Clock::time_point deadline) {
   if (const LONG status = RefoldBeforeFirstWrite(deadline); status != kRegistrySuccess) return status;
   // Most writes go to keys that exist: find them without taking the write lock.
   const LONG found = FindPath(parent, path, id);
@@ -53,7 +53,7 @@ LONG RegistryStore::CreatePath(KeyId parent, const std::vector<Name>& path, KeyI
   if (status != kRegistrySuccess) return status;
   KeyId current = parent;
   bool foldsAgree = true;
-  for (const Name& name : path) {
+  for (const Name& name : NamesOfPath(path)) {
     status = FindChild(current, name, &current, &foldsAgree);
     if (status != kRegistryFileNotFound) {
       if (status == kRegistrySuccess) continue;

@@ -44,4 +44,18 @@ bool FoldsAgree(WideView spelling) {
   return true;
 }
 
+Name NameOf(WideView spelling) {
+  const bool foldsAgree = FoldsAgree(spelling);
+  return {spelling, FoldName(spelling), foldsAgree, foldsAgree ? WideString() : LegacyFoldName(spelling)};
+}
+
+std::vector<Name> NamesOfPath(WideView path) {
+  std::vector<Name> names;
+  ForEachKeyName(path, [&](WideView name) {
+    names.push_back(NameOf(name));
+    return true;
+  });
+  return names;
+}
+
 }  // namespace k7q::platform::registry

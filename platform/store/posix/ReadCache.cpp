@@ -6,11 +6,13 @@
 namespace k7q::platform::registry {
 namespace {
 
+// Spellings are the callers' own: a bound keeps a caller that spells them ever anew from filling memory.
+constexpr std::size_t kMostKnownKeys = 4096;
 constexpr std::size_t kMostKnownValues = 4096;
 
 }  // namespace
 
-void ReadCache::Watch(sqlite3* db) { commits_.Watch(db); }
+void ReadCache::Watch(sqlite3* db, const volatile unsigned char* ownIndex) { commits_.Watch(db, ownIndex); }
 
 void ReadCache::Forget() {
   ForgetReads();
@@ -23,35 +25,33 @@ void ReadCache::ForgetReads() {
   valuesSeenAt_ = {};
 }
 
-std::u16string ReadCache::PlaceOf(KeyId parent, const std::vector<Name>& path) {
-  std::u16string place;
+void ReadCache::Place(KeyId parent, WideView spelled) {
+  place_.clear();
   for (int shift = 0; shift < 64; shift += 16)
-    place.push_back(static_cast<char16_t>(static_cast<std::uint64_t>(parent) >> shift));
-  for (const Name& name : path) {
-    place.push_back(u'\\');
-    place.append(name.folded.begin(), name.folded.end());
-  }
-  return place;
+    place_.push_back(static_cast<char16_t>(static_cast<std::uint64_t>(parent) >> shift));
+  place_.append(spelled.begin(), spelled.end());
 }
 
-bool ReadCache::FindKey(KeyId parent, const std::vector<Name>& path, KeyId* id) const {
-  const auto known = keys_.find(PlaceOf(parent, path));
+bool ReadCache::FindKey(KeyId parent, WideView spelled, KeyId* id) {
+  Place(parent, spelled);
+  const auto known = keys_.find(place_);
   if (known == keys_.end()) return false;
   *id = known->second;
   return true;
 }
 
-void ReadCache::KeepKey(KeyId parent, const std::vector<Name>& path, KeyId id) { keys_.emplace(PlaceOf(parent, path), id); }
+void ReadCache::KeepKey(KeyId parent, WideView spelled, KeyId id) {
+  if (keys_.size() >= kMostKnownKeys) keys_.clear();
+  Place(parent, spelled);
+  keys_.emplace(place_, id);
+}
 
-const ReadCache::Value* ReadCache::FindValue(KeyId key, const Name& name, ValueRead* read) {
-  read->place = PlaceOf(key, {});
-  read->place.append(name.folded.begin(), name.folded.end());
+const ReadCache::Value* ReadCache::FindValue(KeyId key, WideView spelled, ValueRead* read) {
+  Place(key, spelled);
   if (!commits_.Watching()) commits_.WatchAgain();
-  // A store changes its fold version only by a commit, but a name whose folds differ may be one
-  // name with another in a store of one version and two in the other: such names are not kept.
-  read->steady = name.FoldsAgree() && commits_.Read(read->before);
+  read->steady = commits_.Read(read->before);
   if (read->steady && read->before == valuesSeenAt_) {
-    if (const auto value = values_.find(read->place); value != values_.end()) return &value->second;
+    if (const auto value = values_.find(place_); value != values_.end()) return &value->second;
   } else if (read->steady) {
     // Any commit makes every value read before it stale.
     values_.clear();
@@ -64,7 +64,7 @@ void ReadCache::KeepValue(const ValueRead& read, bool found, DWORD type, const u
   CommitWatch::Header after{};
   if (!read.steady || !commits_.Read(after) || after != read.before) return;
   if (values_.size() >= kMostKnownValues) values_.clear();
-  Value& value = values_[read.place];
+  Value& value = values_[place_];
   value = {found, type, {}};
   if (size > 0) value.data.assign(data, data + size);
 }

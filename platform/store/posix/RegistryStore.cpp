@@ -46,7 +46,7 @@ LONG RegistryStore::Connect(bool create, FileCheck check) {
       Disconnect();
       return status;
     }
-    cache_.Watch(connection_.Database());
+    cache_.Watch(connection_.Database(), connection_.SharedIndex());
     if (connection_.Role() == StoreRole::kWriter && connection_.Writable()) queue_.Open(file);
     fileSerial_ = SerialOfFile(connection_.File().Identity());
   }

@@ -8,7 +8,8 @@
 // checkpoints, and SQLite deletes both only after a checkpoint at close), and it maps the -shm read
 // only ("readonly_shm"), so that it never creates or changes a file even where it could. While a
 // writer has the store open the wal-index is live and its reads are as fast as a writer's; with no
-// writer there, SQLite rebuilds the index in private memory and reads stay correct. A reader that
+// writer there, SQLite rebuilds the index in private memory and reads stay correct, and the read
+// cache watches the -shm through a view of its own (SharedIndexView), so that reads stay as fast. A reader that
 // finds the index half-written by a writer killed at that instant waits for a writer to rebuild it
 // (SQLITE_READONLY_RECOVERY), see Statement.cpp. Checkpoints copy pages into the database only up to
 // what every reader's snapshot allows, so none of this sees a half-written value.
@@ -22,6 +23,7 @@
 #include <cerrno>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -29,6 +31,7 @@
 
 #include "platform/Registry.h"
 #include "store/Schema.h"
+#include "store/SharedIndexView.h"
 #include "store/SqliteStatus.h"
 #include "store/Statement.h"
 #include "store/StoreVfs.h"
@@ -56,16 +59,18 @@ std::string UriOf(const std::string& path, bool readOnlyShm) {
 
 // The files this process's connections are open on. Closing any descriptor of a file drops all of
 // the process's POSIX locks on it, SQLite's included, so that another process could take the file
-// for unused and delete its -wal and -shm: a file already open here is not opened again outside SQLite.
+// for unused and delete its -wal and -shm: a file already open here is not opened again outside
+// SQLite, and the view of its wal-index goes only with the last connection.
 class OpenFiles {
  public:
   void Add(const std::pair<dev_t, ino_t>& file) {
     const std::lock_guard guard(lock_);
-    ++open_[file];
+    ++open_[file].connections;
   }
   void Remove(const std::pair<dev_t, ino_t>& file) {
     const std::lock_guard guard(lock_);
-    if (const auto entry = open_.find(file); entry != open_.end() && --entry->second == 0) open_.erase(entry);
+    if (const auto entry = open_.find(file); entry != open_.end() && --entry->second.connections == 0)
+      open_.erase(entry);
   }
   bool IsOpen(const std::string& path) {
     struct stat info {};
@@ -73,10 +78,32 @@ class OpenFiles {
     const std::lock_guard guard(lock_);
     return open_.count({info.st_dev, info.st_ino}) > 0;
   }
+  // The view of the wal-index of `file`, open here, made on first use from `indexPath`; `viewed`
+  // gets the identity of the file it maps.
+  const volatile unsigned char* SharedIndex(const std::pair<dev_t, ino_t>& file, const std::string& indexPath,
+                                            std::pair<dev_t, ino_t>* viewed) {
+    const std::lock_guard guard(lock_);
+    const auto entry = open_.find(file);
+    if (entry == open_.end()) return nullptr;
+    std::unique_ptr<SharedIndexView>& view = entry->second.index;
+    struct stat info {};
+    const bool replaced = view != nullptr && view->Page() != nullptr && lstat(indexPath.c_str(), &info) == 0 &&
+                          std::pair(info.st_dev, info.st_ino) != view->Identity();
+    // Other connections may still watch a view replaced: it goes with the last of them.
+    if (replaced) entry->second.replaced.push_back(std::move(view));
+    if (view == nullptr || view->Page() == nullptr) view = std::make_unique<SharedIndexView>(indexPath);
+    *viewed = view->Identity();
+    return view->Page();
+  }
 
  private:
+  struct File {
+    int connections = 0;
+    std::unique_ptr<SharedIndexView> index;
+    std::vector<std::unique_ptr<SharedIndexView>> replaced;
+  };
   std::mutex lock_;
-  std::map<std::pair<dev_t, ino_t>, int> open_;
+  std::map<std::pair<dev_t, ino_t>, File> open_;
 };
 
 OpenFiles& TheOpenFiles() {
@@ -103,6 +130,16 @@ unsigned Forks() {
 }
 
 }  // namespace
+
+const volatile unsigned char* StoreConnection::SharedIndex() {
+  if (db_ == nullptr || writable_ || !counted_) return nullptr;
+  const std::string indexPath = file_.Path() + "-shm";
+  std::pair<dev_t, ino_t> viewed{};
+  const volatile unsigned char* page = TheOpenFiles().SharedIndex(file_.Identity(), indexPath, &viewed);
+  // The view watches one file: should another take its place, commits go there, unseen.
+  if (page != nullptr) file_.AlsoCheck(indexPath, viewed);
+  return page;
+}
 
 bool StoreConnection::Inherited() const { return db_ != nullptr && owner_ != Forks(); }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <ctime>
 
 #include "platform/Registry.h"
 #include "store/Schema.h"
@@ -23,7 +24,20 @@ constexpr mode_t kFolderMode = 0755;
 
 StoreClock storeClock = nullptr;
 
-std::chrono::steady_clock::time_point Now() { return storeClock ? storeClock() : std::chrono::steady_clock::now(); }
+// A clock that ticks every few milliseconds is fine for a recheck every kReadsRecheckFileAfter,
+// and costs a fraction of the precise one on every read.
+#ifdef CLOCK_MONOTONIC_COARSE
+constexpr clockid_t kRecheckClock = CLOCK_MONOTONIC_COARSE;
+#else
+constexpr clockid_t kRecheckClock = CLOCK_MONOTONIC;
+#endif
+
+std::chrono::steady_clock::time_point Now() {
+  if (storeClock) return storeClock();
+  timespec now{};
+  clock_gettime(kRecheckClock, &now);
+  return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -187,8 +201,10 @@ bool StoreFile::IsStillTheFile(FileCheck check) {
   const auto now = Now();
   if (check == FileCheck::kUnlessRecent && now - checkedAt_ < kReadsRecheckFileAfter) return true;
   struct stat info {};
-  const bool same = lstat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_ &&
-                    IdentityAt(path_ + "-wal") == wal_ && IdentityAt(path_ + "-shm") == shm_;
+  bool same = lstat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_ &&
+              IdentityAt(path_ + "-wal") == wal_ && IdentityAt(path_ + "-shm") == shm_;
+  if (same && !alsoPath_.empty())
+    same = lstat(alsoPath_.c_str(), &info) == 0 && std::pair(info.st_dev, info.st_ino) == alsoIdentity_;
   if (same) checkedAt_ = now;
   return same;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/Registry.h"
 #include "store/FoldVersion.h"
+#include "store/NameFolding.h"
 #include "store/RegistryStore.h"
 #include "store/SqliteStatus.h"
 #include "store/ValueDelivery.h"
@@ -11,13 +12,14 @@
 
 namespace k7q::platform::registry {
 
-LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigned char* data, DWORD* size) {
+LONG RegistryStore::QueryValue(KeyId key, WideView spelling, DWORD* type, unsigned char* data, DWORD* size) {
   ReadCache::ValueRead read;
-  if (const ReadCache::Value* known = cache_.FindValue(key, name, &read)) {
+  if (const ReadCache::Value* known = cache_.FindValue(key, spelling, &read)) {
     if (!known->found) return kRegistryFileNotFound;
     return DeliverValue(known->type, known->data.data(), known->data.size(), type, data, size);
   }
 
+  const Name name = NameOf(spelling);
   StatementRun get(getValue_);
   get.BindInteger(1, key);
   BindFolded(get, name);
@@ -27,7 +29,9 @@ LONG RegistryStore::QueryValue(KeyId key, const Name& name, DWORD* type, unsigne
   const auto storedType = found ? static_cast<DWORD>(get.Integer(0)) : 0;
   const unsigned char* stored = found ? get.Bytes(1) : nullptr;
   const std::size_t storedSize = found ? get.ByteCount(1) : 0;
-  cache_.KeepValue(read, found, storedType, stored, storedSize);
+  // A store changes its fold version only by a commit, but a name whose folds differ may be one
+  // name with another in a store of one version and two in the other: such names are not kept.
+  if (name.FoldsAgree()) cache_.KeepValue(read, found, storedType, stored, storedSize);
   if (!found) return kRegistryFileNotFound;
   return DeliverValue(storedType, stored, storedSize, type, data, size);
 }

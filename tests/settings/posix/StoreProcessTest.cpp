@@ -351,6 +351,61 @@ TEST(StoreAccess, AnotherUserReadsOnlyWrittenValuesWhileRootWrites) {
   munmap(rounds, 2 * sizeof(std::atomic<DWORD>));
 }
 
+TEST(StoreAccess, AnotherUserSeesEveryCommitOfWritersThatCameAfterIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to read as another user";
+  const ScratchStore directory;
+  constexpr DWORD kTurns = 40;
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Turn"), 0, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Turns"), nullptr), 1);
+  // The reader connects while no writer has the store open, the state in which SQLite gives it no
+  // shared wal-index; every other writer below comes anew to a store nobody writes.
+  LetGoOfTheStore();
+  int toWriter[2], toReader[2];
+  ASSERT_EQ(pipe(toWriter), 0);
+  ASSERT_EQ(pipe(toReader), 0);
+  const pid_t reader = fork();
+  if (reader == 0) {
+    close(toWriter[0]);
+    close(toReader[1]);
+    if (!BecomeNobody()) _exit(100);
+    char go = 'r';
+    for (DWORD turn = 0;; ++turn) {
+      // Twice, so that the second read may be answered from what the first one saw.
+      for (int again = 0; again < 2; ++again) {
+        DWORD seen = kTurns + 1;
+        // After the -shm was replaced, within the recheck of the store's files.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(turn == kTurns ? 1 : 0);
+        while (K7QGetRegDWORD(K7Q_TEXT("Turn"), seen, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Turns"), nullptr) == 1 &&
+               seen != turn && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (seen != turn) {
+          std::fprintf(stderr, "turn %u: read %u\n", turn, seen);
+          _exit(2);
+        }
+      }
+      if (turn == kTurns) _exit(0);
+      if (write(toWriter[1], &go, 1) != 1 || read(toReader[0], &go, 1) != 1) _exit(3);
+    }
+  }
+  close(toWriter[1]);
+  close(toReader[0]);
+  int failedWrites = 0;
+  char go = 0;
+  for (DWORD turn = 1; turn <= kTurns && read(toWriter[0], &go, 1) == 1; ++turn) {
+    // Last, the -shm is removed while no writer has the store open: the writer makes another, and
+    // the reader follows it there.
+    if (turn == kTurns) fs::remove(directory.store().string() + "-shm");
+    failedWrites += K7QSetRegDWORD(K7Q_TEXT("Turn"), turn, K7Q_TEXT("ReadOnly"), K7Q_TEXT("Turns"), nullptr) != 1;
+    if (turn % 2 == 1) LetGoOfTheStore();
+    ASSERT_EQ(write(toReader[1], &go, 1), 1);
+  }
+  int status = 0;
+  waitpid(reader, &status, 0);
+  close(toWriter[0]);
+  close(toReader[1]);
+  EXPECT_EQ(failedWrites, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user missed a commit";
+}
+
 // SQLite's lock held by a writer stopped inside its commit: writes wait for it, as they would for
 // any commit, and reads do not.
 TEST(StoreConcurrency, AReadAnswersWhileAWriteOfItsProcessWaitsForAWriterStoppedInItsCommit) {

@@ -15,8 +15,9 @@ class CommitWatch {
   using Header = std::array<unsigned char, 48>;
 
   // Watches the main database of `db`, past its first transaction; watches nothing when it is not
-  // in WAL mode or the connection has no shared wal-index mapped.
-  void Watch(sqlite3* db);
+  // in WAL mode. Where the connection has no shared wal-index mapped, watches `ownIndex` (the
+  // process's own view of it, see SharedIndexView) if there is one.
+  void Watch(sqlite3* db, const volatile unsigned char* ownIndex);
   // Looks again for the shared wal-index, which a connection that may only read it finds only
   // while a writer has the store open.
   void WatchAgain();

@@ -6,6 +6,10 @@
 #include <K7QFramework/PlatformTypes.h>
 #include <K7QFramework/Utf8.h>
 
+#include <vector>
+
+#include "store/StoreKeys.h"
+
 namespace k7q::platform::registry {
 
 // The registry's own comparison, unit by unit over the Basic Multilingual Plane: a unit and its
@@ -21,5 +25,10 @@ WideString LegacyFoldName(WideView spelling);
 
 // Whether stores of either fold version find the name alike.
 bool FoldsAgree(WideView spelling);
+
+// The name spelled so, with the forms it compares by.
+Name NameOf(WideView spelling);
+// The names of a key path (see ForEachKeyName).
+std::vector<Name> NamesOfPath(WideView path);
 
 }  // namespace k7q::platform::registry

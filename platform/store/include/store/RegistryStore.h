@@ -40,10 +40,12 @@ class RegistryStore {
   // on another file are told apart.
   std::uint64_t FileSerial() const { return fileSerial_; }
 
-  LONG FindPath(KeyId parent, const std::vector<Name>& path, KeyId* id);
+  // Key paths and the names of values read come as the caller spelled them, checked (see
+  // ForEachKeyName), so that a read answered from the cache folds no name.
+  LONG FindPath(KeyId parent, WideView path, KeyId* id);
   // Writes wait for the writers ahead of them until `deadline`.
-  LONG CreatePath(KeyId parent, const std::vector<Name>& path, KeyId* id, Clock::time_point deadline);
-  LONG QueryValue(KeyId key, const Name& name, DWORD* type, unsigned char* data, DWORD* size);
+  LONG CreatePath(KeyId parent, WideView path, KeyId* id, Clock::time_point deadline);
+  LONG QueryValue(KeyId key, WideView name, DWORD* type, unsigned char* data, DWORD* size);
   LONG SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size,
                 Clock::time_point deadline);
   LONG DeleteValue(KeyId key, const Name& name, Clock::time_point deadline);

@@ -43,6 +43,11 @@ class StoreConnection {
   const StoreFile& File() const { return file_; }
   // Whether this process may write the store, whatever the connection's role.
   bool Writable() const { return writable_; }
+  // The first page of the store's wal-index as this process maps it itself, for a process that
+  // may not write the store (SQLite maps it for it only while a writer has the store open); null
+  // for one that may write, or where there is none. The file mapped is then checked with the store
+  // file (see IsCurrent).
+  const volatile unsigned char* SharedIndex();
   // Made before a fork(): the connection is the parent's, and this process must not touch it.
   bool Inherited() const;
 

@@ -47,7 +47,15 @@ class StoreFile {
   // Takes the file now at `path` for the one connected to, and the -wal and -shm beside it for the
   // ones its connection uses.
   LONG Remember(const std::string& path);
-  void Forget() { path_.clear(); }
+  void Forget() {
+    path_.clear();
+    alsoPath_.clear();
+  }
+  // Checks with the file that `path` is still the file `identity` (another the connection depends on).
+  void AlsoCheck(const std::string& path, const std::pair<dev_t, ino_t>& identity) {
+    alsoPath_ = path;
+    alsoIdentity_ = identity;
+  }
   const std::string& Path() const { return path_; }
   // The file taken, told apart from every other file on the machine.
   std::pair<dev_t, ino_t> Identity() const { return {device_, inode_}; }
@@ -71,6 +79,8 @@ class StoreFile {
   ino_t inode_ = 0;
   FileIdentity wal_{}, shm_{};
   std::chrono::steady_clock::time_point checkedAt_{};
+  std::string alsoPath_;
+  std::pair<dev_t, ino_t> alsoIdentity_{};
 };
 
 }  // namespace k7q::platform::registry
