@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Windows benchmark's trees, made once below the folder given and reused by later runs.
 #include "find/win32/BenchTrees.h"
 
 #include <windows.h>
@@ -41,15 +42,21 @@ void Directory(const std::wstring& path, bool make, WindowsTree& tree) {
   ++tree.directories;
 }
 
+// Starts the tree `folder` below `root`; true where it is still to be made.
+bool BeginTree(const std::wstring& root, const wchar_t* folder, const char* what, WindowsTree& tree) {
+  tree.top = root + folder;
+  const bool make = !Complete(tree.top);
+  if (make) std::fprintf(stderr, "making the %s tree ...\n", what);
+  MakeDirectory(root);
+  Directory(tree.top, make, tree);
+  return make;
+}
+
 }  // namespace
 
 WindowsTree EnsureGrid(const std::wstring& root) {
   WindowsTree tree;
-  tree.top = root + L"\\grid";
-  const bool make = !Complete(tree.top);
-  if (make) std::fprintf(stderr, "making the grid tree ...\n");
-  MakeDirectory(root);
-  Directory(tree.top, make, tree);
+  const bool make = BeginTree(root, L"\\grid", "grid", tree);
   --tree.directories;  // the top holds only the 20 below it
   std::size_t serial = 0;
   wchar_t name[32];
@@ -76,11 +83,7 @@ WindowsTree EnsureGrid(const std::wstring& root) {
 
 WindowsTree EnsureFlat(const std::wstring& root) {
   WindowsTree tree;
-  tree.top = root + L"\\flat-3x10000";
-  const bool make = !Complete(tree.top);
-  if (make) std::fprintf(stderr, "making the flat tree ...\n");
-  MakeDirectory(root);
-  Directory(tree.top, make, tree);
+  const bool make = BeginTree(root, L"\\flat-3x10000", "flat", tree);
   std::size_t serial = 0;
   wchar_t name[32];
   for (std::size_t f = 0; f < 3; ++f) {
