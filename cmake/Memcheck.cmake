@@ -10,10 +10,14 @@ set(CTEST_MEMORYCHECK_COMMAND_OPTIONS
     "--leak-check=full --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect --track-origins=yes --num-callers=30")
 set(CTEST_MEMORYCHECK_SUPPRESSIONS_FILE ${CMAKE_CURRENT_LIST_DIR}/valgrind.supp)
 
-# Two tests cannot do their job under valgrind: it answers CPUID with a processor of its own, not
-# the one the operating system reports; and it slows the crash test's writers so much that they
-# are killed before their first write. Both run in the plain and the sanitizer suites.
-set(ENV{GTEST_FILTER} "-LiveProcessor.AgreesWithTheOperatingSystem:StoreCrash.EveryWriteThatReturnedSurvivesKilledWriters")
+# Some tests cannot do their job under valgrind, and run in the plain and the sanitizer suites
+# alone: valgrind answers CPUID with a processor of its own, not the one the operating system
+# reports; it slows the crash test's writers so much that they are killed before their first
+# write; the search of /proc follows every process's root link into the machine's whole file
+# system, which valgrind's one-at-a-time threads take an hour to walk; and a child forked while
+# other threads of its parent run keeps their memory with no thread left to free it, which valgrind
+# counts as lost when the child ends.
+set(ENV{GTEST_FILTER} "-LiveProcessor.AgreesWithTheOperatingSystem:StoreCrash.EveryWriteThatReturnedSurvivesKilledWriters:LinuxSystemTrees.ProcAndSysAreSearchedToTheirEnd:StoreFork.*")
 
 # Reports of an earlier run must not be read as this run's.
 file(GLOB stale ${CTEST_BINARY_DIRECTORY}/Testing/Temporary/MemoryChecker.*.log)
