@@ -21,8 +21,6 @@ constexpr std::size_t kFilesPerHandOver = 4096;
 // Paths and marks a piece holds, not taken yet, at which a walk that keeps near the collecting
 // thread waits for it.
 constexpr std::size_t kOutputAheadOfDrain = 16 * kFilesPerHandOver;
-// Entries of a level's listing whose buffers a walk keeps for the next directory at its depth.
-constexpr std::size_t kEntriesKeptForReuse = 1024;
 
 // A period and then neither a period nor a separator: the last period of a name that ends with
 // it is its own.
@@ -79,7 +77,6 @@ void DirectoryWalk::Walk(WalkPiece& piece) {
 }
 
 void DirectoryWalk::Run() {
-  const WideView extension = extension_.View();
   while (depth_ > 0) {
     if (HandOffDue()) HandOff();
     Level& level = levels_[depth_ - 1];
@@ -95,8 +92,7 @@ void DirectoryWalk::Run() {
       EnterSubdirectory(name, entry.fileIndex);  // `level` may move: not used past here
       continue;
     }
-    // A name that does not end in the extension cannot have it: spare such a file the path.
-    if ((entry.attributes & platform::kArchiveAttribute) == 0 || !name.ends_with(extension)) continue;
+    if (!MayBeFound(entry, name)) continue;
     path_.append(name);
     if (HasExtension(level.pathLength)) FoundFile();
     path_.resize(level.pathLength);
@@ -111,6 +107,29 @@ void DirectoryWalk::FoundFile() {
   batch_.files.emplace_back(WideView(path_));
   ++filesSinceMark_;
   if (batch_.files.size() >= kFilesPerHandOver) Flush(false);
+}
+
+bool DirectoryWalk::MayBeFound(const platform::ListedEntry& file, WideView name) const {
+  // A name that does not end in the extension cannot have it: spare such a file the path.
+  return (file.attributes & platform::kArchiveAttribute) != 0 && name.ends_with(extension_.View());
+}
+
+void DirectoryWalk::KeepWalked(platform::DirectoryListing& listing) const {
+  // Names keep their order, so each moves down to where the kept ones end.
+  std::size_t kept = 0, namesKept = 0;
+  for (const platform::ListedEntry& entry : listing.entries) {
+    const WideView name = WideView(listing.names).substr(entry.offset, entry.length);
+    if ((entry.attributes & platform::kDirectoryAttribute) == 0 && !MayBeFound(entry, name)) continue;
+    platform::ListedEntry& moved = listing.entries[kept++];
+    moved = entry;
+    std::copy_n(name.begin(), entry.length, listing.names.begin() + static_cast<std::ptrdiff_t>(namesKept));
+    moved.offset = static_cast<std::uint32_t>(namesKept);
+    namesKept += entry.length;
+  }
+  listing.entries.resize(kept);
+  listing.names.resize(namesKept);
+  listing.entries.shrink_to_fit();
+  listing.names.shrink_to_fit();
 }
 
 bool DirectoryWalk::HasExtension(std::size_t nameStart) const {
@@ -192,6 +211,10 @@ bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePatt
   // What a listing that fails part way gave is kept; the directory is named as not read.
   if (!platform::ListDirectory(directory, path_, namePattern, level.listing) && !searchRoot)
     MarkUnreadable(platform::LastErrorCode());
+  const std::size_t listed = level.listing.entries.size();
+  // A big listing is held while its directory is walked, on every thread at once: only what the
+  // walk takes from it, without the slack of its growth.
+  if (level.listing.entries.capacity() > kEntriesKeptForReuse) KeepWalked(level.listing);
   level.next = 0;
   level.end = level.listing.entries.size();
   level.pendingDirectories = CountSubdirectories(level.listing, 0, level.end);
@@ -203,7 +226,7 @@ bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePatt
   Keep(depth_ - 1, std::move(directory));
   if (host_ != nullptr && host_->WantsPiece()) HandOff();
   Flush(false);
-  if (afterDirectory_) afterDirectory_(level.end);
+  if (afterDirectory_) afterDirectory_(listed);
   return true;
 }
 

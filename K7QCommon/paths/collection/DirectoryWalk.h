@@ -71,6 +71,10 @@ class DirectoryWalk {
 
   // DirectoryWalk.cpp: the walk.
   void Run();
+  // Whether a file listed as `file`, named `name`, may be one to find: the extension ends its name.
+  bool MayBeFound(const platform::ListedEntry& file, WideView name) const;
+  // Drops from `listing` the files the walk passes by, and its slack.
+  void KeepWalked(platform::DirectoryListing& listing) const;
   // Whether the file whose path the buffer holds, its name from `nameStart` on, has the
   // extension as its own; its name is known to end with it.
   bool HasExtension(std::size_t nameStart) const;

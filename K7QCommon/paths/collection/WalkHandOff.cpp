@@ -44,6 +44,11 @@ void DirectoryWalk::HandOff() {
   auto piece = std::make_unique<WalkPiece>();
   piece->directoryStart = false;
   piece->path.assign(path_, 0, level.pathLength);
+  // Sized exactly: on many threads at once, a big directory is split again and again.
+  std::size_t nameLength = 0;
+  for (std::size_t at = from; at < level.end; ++at) nameLength += level.listing.entries[at].length;
+  piece->listing.names.reserve(nameLength);
+  piece->listing.entries.reserve(level.end - from);
   for (std::size_t at = from; at < level.end; ++at) {
     platform::ListedEntry entry = level.listing.entries[at];
     const WideView name = WideView(level.listing.names).substr(entry.offset, entry.length);
@@ -54,6 +59,13 @@ void DirectoryWalk::HandOff() {
   piece->identity = level.identity;
   piece->identified = level.identified;
   level.pendingDirectories -= CountSubdirectories(level.listing, from, level.end);
+  // The entries given are not held twice: a big listing keeps only what is left to this walk.
+  if (level.listing.entries.capacity() > kEntriesKeptForReuse) {
+    level.listing.names.resize(level.listing.entries[from].offset);
+    level.listing.entries.resize(from);
+    level.listing.names.shrink_to_fit();
+    level.listing.entries.shrink_to_fit();
+  }
   level.end = from;
   // Nothing more is opened from a level that gave all it had left.
   if (!current) Release(level);

@@ -13,6 +13,9 @@ namespace k7q::paths {
 
 // Entries walked between two looks for a thread that wants a piece, inside a big directory.
 inline constexpr std::size_t kEntriesPerHandOffCheck = 1024;
+// Entries of a level's listing whose buffers a walk keeps for the next directory at its depth;
+// a bigger listing is held without slack.
+inline constexpr std::size_t kEntriesKeptForReuse = 1024;
 
 inline bool IsDots(WideView name) { return name == K7Q_TEXT(".") || name == K7Q_TEXT(".."); }
 
