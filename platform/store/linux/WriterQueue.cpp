@@ -12,6 +12,7 @@
 #include "store/WriterQueue.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,15 +33,33 @@ using std::chrono::milliseconds;
 // Offset of the arrival at time 0; every later arrival is one byte per nanosecond above it.
 constexpr off_t kFirstTicket = 1;
 // How often a writer looks whether it has moved up.
-constexpr microseconds kTryEvery{100};  // its turn: it tries SQLite's lock
+constexpr microseconds kTryEvery{20};  // its turn: it tries SQLite's lock
 // With writers ahead, it looks again at least this often, and at most this seldom.
-constexpr microseconds kNearLooksEvery{200};
+constexpr microseconds kNearLooksEvery{20};
 constexpr milliseconds kFarLooksAtMost{20};
 // Each look asks the kernel at most this often (more where many writers ahead are stopped); a
 // queue that needs more counts as full.
 constexpr int kMostAsks = 256;
 // A writer that did not run for this long may have been passed over as stopped: it queues anew.
 constexpr milliseconds kLostTurnAfter{250};
+
+// A waiter's sleeps end when asked, not up to the thread's timer slack later (50 µs by default, more
+// than the try above): the writer first in line would lose that much of every hand-off.
+class TimerSlack {
+ public:
+  TimerSlack() : was_(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0)) {
+    if (was_ > 0) prctl(PR_SET_TIMERSLACK, kWhileWaiting, 0, 0, 0);
+  }
+  ~TimerSlack() {
+    if (was_ > 0) prctl(PR_SET_TIMERSLACK, was_, 0, 0, 0);
+  }
+  TimerSlack(const TimerSlack&) = delete;
+  TimerSlack& operator=(const TimerSlack&) = delete;
+
+ private:
+  static constexpr unsigned long kWhileWaiting = 1000;  // ns
+  const long was_;
+};
 
 // Whether the process is stopped by a signal or a tracer: the third field of /proc/PID/stat,
 // after the name in parentheses (which may itself hold any character).
@@ -201,6 +220,7 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
       (file_ < 0 || lstat(path_.c_str(), &info) != 0 || info.st_dev != device_ || info.st_ino != inode_))
     Reopen();
 
+  const TimerSlack exactSleeps;
   off_t ticket = 0;
   WritersAhead writersAhead;
   const auto queue = [&] {
