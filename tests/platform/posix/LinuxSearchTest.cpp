@@ -89,12 +89,13 @@ class HandleLimit : public testing::Test {
   void TearDown() override { setrlimit(RLIMIT_NOFILE, &saved_); }
 
   struct rlimit saved_ {};
+  // Removed after TearDown: taking a tree this deep apart needs more descriptors than the limit.
+  TempTree tree;
 };
 
 TEST_F(HandleLimit, DeepCombsAreWalkedWithinIt) {
   constexpr int kLevels = 600;
   constexpr int kLinkedLevels = 30;
-  TempTree tree;
   std::string plain = "plain";
   for (int level = 0; level < kLevels; ++level) {
     tree.File(plain + "/f" + std::to_string(level) + ".wav");
