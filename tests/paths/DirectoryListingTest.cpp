@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -91,8 +92,9 @@ TEST(DirectoryListing, OfEveryNameIsThePatternSearchs) {
 // suffix, exactly as the text of the names tells it (letter case included).
 TEST(DirectoryListing, KeepsDirectoriesAndTheFilesEndingWithTheSuffix) {
   TempTree tree;
-  for (const char* name : {"take.wav", "loud.WAV", "take.wave", "\xc3\xa4.wav", "caf\xc3\xa9.txt", "noext"})
-    tree.File(name);
+  // Named from UTF-8 on both targets: a narrow path is the code page's on Windows.
+  for (const std::string name : {"take.wav", "loud.WAV", "take.wave", "\xc3\xa4.wav", "caf\xc3\xa9.txt", "noext"})
+    std::ofstream(tree.root() / fs::path(std::u8string(name.begin(), name.end())));
   tree.Dir("clips");
   tree.Dir("sub.wav.d");
   const k7q::WideString path = k7q::WideString(tree.Text().View()) + platform::kNativeSeparator;
