@@ -87,7 +87,8 @@ std::size_t DirectoryHandleBudget() {
   return static_cast<std::size_t>(std::clamp<rlim_t>(quarter, 4, 1 << 16));
 }
 
-bool ListDirectory(const DirectoryHandle& directory, WideView, WideView namePattern, DirectoryListing& listing) {
+bool ListDirectory(const DirectoryHandle& directory, WideView, WideView namePattern, DirectoryListing& listing,
+                   WideView fileSuffix) {
   const std::size_t before = listing.entries.size();
   if (!ReadDirectory(static_cast<int>(directory.Value()), namePattern, listing.names,
                      [&listing](std::size_t offset, std::size_t length, DWORD attributes) {
@@ -96,7 +97,8 @@ bool ListDirectory(const DirectoryHandle& directory, WideView, WideView namePatt
                        listing.entries.push_back(
                            {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length), attributes, 0});
                        return true;
-                     }))
+                     },
+                     fileSuffix))
     return false;
   // As the Windows search reports a pattern that matches nothing.
   if (listing.entries.size() == before) errno = ENOENT;

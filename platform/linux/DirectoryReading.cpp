@@ -57,6 +57,18 @@ std::string CurrentDirectory() {
   return buffer.data();
 }
 
+// A suffix of ASCII characters as bytes: a file name's bytes end with them exactly where its
+// text does, as no byte of a longer sequence, valid or stray, decodes to an ASCII character.
+// Empty for any other suffix, which only the text can tell.
+std::string AsciiBytes(WideView suffix) {
+  std::string bytes;
+  for (const WCHAR unit : suffix) {
+    if (unit >= 0x80) return {};
+    bytes.push_back(static_cast<char>(unit));
+  }
+  return bytes;
+}
+
 // Absolute, and without empty, "." or ".." components: already the full path.
 bool IsFullPath(const std::string& path) {
   if (path.empty() || path.front() != '/' || path.back() != '/') return false;
@@ -152,11 +164,14 @@ bool IdentifyDirectory(int directory, std::uint64_t& volume, std::uint64_t& inde
   return true;
 }
 
-bool ReadDirectory(int directory, WideView pattern, WideString& names, const EntryVisitor& visit) {
+bool ReadDirectory(int directory, WideView pattern, WideString& names, const EntryVisitor& visit,
+                   WideView fileSuffix) {
   // The raw directory read, which unlike the stream interface costs no status and flag calls
   // per directory.
   alignas(8) char records[32768];
   const bool everyName = MatchesEveryName(pattern);
+  // Most files a search passes by are told by their bytes, before their names are decoded.
+  const std::string suffixBytes = AsciiBytes(fileSuffix);
   bool ok = true;
   bool visiting = true;
   while (visiting) {
@@ -167,16 +182,23 @@ bool ReadDirectory(int directory, WideView pattern, WideString& names, const Ent
     }
     for (long at = 0; visiting && at < read;) {
       const auto* entry = reinterpret_cast<const RawDirectoryEntry*>(records + at);
-      const char* entryName = records + at + kRawNameOffset;
+      const std::string_view entryName(records + at + kRawNameOffset);
       at += entry->d_reclen;
+      const bool toldByBytes = !suffixBytes.empty() && entry->d_type == DT_REG;
+      if (toldByBytes && !entryName.ends_with(suffixBytes)) continue;
       const std::size_t offset = names.size();
       AppendFileNameToWide(entryName, names);
-      const std::size_t length = names.size() - offset;
-      if (!everyName && !WildcardMatches(pattern, WideView(names).substr(offset))) {
+      const WideView name = WideView(names).substr(offset);
+      if (!everyName && !WildcardMatches(pattern, name)) {
         names.resize(offset);
         continue;
       }
-      visiting = visit(offset, length, AttributesOf(directory, entry->d_type, entryName));
+      const DWORD attributes = AttributesOf(directory, entry->d_type, entryName.data());
+      if (!toldByBytes && !KeepsEntry(name, attributes, fileSuffix)) {
+        names.resize(offset);
+        continue;
+      }
+      visiting = visit(offset, name.size(), attributes);
     }
   }
   return ok;

@@ -18,7 +18,8 @@ bool OpenByPath(WideView path, DirectoryHandle& directory) {
   return true;
 }
 
-void Append(DirectoryListing& listing, WideView name, DWORD attributes, std::uint64_t fileIndex) {
+void Append(DirectoryListing& listing, WideView name, DWORD attributes, std::uint64_t fileIndex, WideView fileSuffix) {
+  if (!KeepsEntry(name, attributes, fileSuffix)) return;
   listing.entries.push_back({static_cast<std::uint32_t>(listing.names.size()), static_cast<std::uint32_t>(name.size()),
                              attributes, fileIndex});
   listing.names.append(name);
@@ -26,13 +27,13 @@ void Append(DirectoryListing& listing, WideView name, DWORD attributes, std::uin
 
 // Any other pattern is left to the system's own search, which also matches short names and
 // folds case as the file system does.
-bool ListMatching(WideView path, WideView namePattern, DirectoryListing& listing) {
+bool ListMatching(WideView path, WideView namePattern, DirectoryListing& listing, WideView fileSuffix) {
   const WideString searched = WideString(path) + WideString(namePattern);
   WIN32_FIND_DATAW found;
   const HANDLE search = ::FindFirstFileW(searched.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
   do {
-    Append(listing, found.cFileName, found.dwFileAttributes, 0);
+    Append(listing, found.cFileName, found.dwFileAttributes, 0, fileSuffix);
   } while (::FindNextFileW(search, &found));
   FindClose(search);
   return true;
@@ -85,8 +86,9 @@ bool IdentifyDirectory(const DirectoryHandle& directory, DirectoryIdentity& iden
 // Windows gives a process millions of handles, and its paths end long before that many levels.
 std::size_t DirectoryHandleBudget() { return 1 << 16; }
 
-bool ListDirectory(const DirectoryHandle& directory, WideView path, WideView namePattern, DirectoryListing& listing) {
-  if (!MatchesEveryName(namePattern)) return ListMatching(path, namePattern, listing);
+bool ListDirectory(const DirectoryHandle& directory, WideView path, WideView namePattern, DirectoryListing& listing,
+                   WideView fileSuffix) {
+  if (!MatchesEveryName(namePattern)) return ListMatching(path, namePattern, listing, fileSuffix);
   const HANDLE handle = reinterpret_cast<HANDLE>(directory.Value());
   const std::size_t before = listing.entries.size();
   alignas(8) unsigned char records[32768];
@@ -99,7 +101,7 @@ bool ListDirectory(const DirectoryHandle& directory, WideView path, WideView nam
       // A link's or a mount point's entry names the link itself, not where it leads.
       const bool leadsElsewhere = (entry->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
       Append(listing, WideView(entry->FileName, entry->FileNameLength / sizeof(WCHAR)), entry->FileAttributes,
-             leadsElsewhere ? 0 : static_cast<std::uint64_t>(entry->FileId.QuadPart));
+             leadsElsewhere ? 0 : static_cast<std::uint64_t>(entry->FileId.QuadPart), fileSuffix);
       if (entry->NextEntryOffset == 0) break;
       at += entry->NextEntryOffset;
     }

@@ -4,7 +4,9 @@
 // which the search takes in place of asking the system, against the identity its opening gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,10 +59,11 @@ struct Entry {
   friend bool operator==(const Entry&, const Entry&) = default;
 };
 
-std::vector<Entry> Entries(const k7q::WideString& path, k7q::WideView pattern) {
+std::vector<Entry> Entries(const k7q::WideString& path, k7q::WideView pattern, k7q::WideView fileSuffix = {}) {
   platform::DirectoryHandle handle;
   platform::DirectoryListing listing;
-  EXPECT_TRUE(platform::OpenDirectory(path, handle) && platform::ListDirectory(handle, path, pattern, listing));
+  EXPECT_TRUE(platform::OpenDirectory(path, handle) &&
+              platform::ListDirectory(handle, path, pattern, listing, fileSuffix));
   std::vector<Entry> entries;
   for (const platform::ListedEntry& entry : listing.entries)
     entries.push_back({Narrow(CString(k7q::WideView(listing.names).substr(entry.offset, entry.length))), entry.attributes});
@@ -83,6 +86,36 @@ TEST(DirectoryListing, OfEveryNameIsThePatternSearchs) {
   EXPECT_EQ(everyName.size(), 11u);  // "." and ".." as well
   EXPECT_EQ(everyName, Entries(path, K7Q_TEXT("*")));
   EXPECT_EQ(everyName, Entries(path, K7Q_TEXT("?*")));
+}
+
+// A listing for a search keeps every directory and, of the files, those whose names end with the
+// suffix, exactly as the text of the names tells it (letter case included).
+TEST(DirectoryListing, KeepsDirectoriesAndTheFilesEndingWithTheSuffix) {
+  TempTree tree;
+  // Named from UTF-8 on both targets: a narrow path is the code page's on Windows.
+  for (const std::string name : {"take.wav", "loud.WAV", "take.wave", "\xc3\xa4.wav", "caf\xc3\xa9.txt", "noext"})
+    std::ofstream(tree.root() / fs::path(std::u8string(name.begin(), name.end())));
+  tree.Dir("clips");
+  tree.Dir("sub.wav.d");
+  const k7q::WideString path = k7q::WideString(tree.Text().View()) + platform::kNativeSeparator;
+  const std::vector<Entry> everyName = Entries(path, K7Q_TEXT("*.*"));
+  const struct {
+    const char* suffix;
+    std::vector<std::string> files;
+  } cases[] = {
+      {".wav", {"take.wav", "\xc3\xa4.wav"}},
+      {"\xc3\xa4.wav", {"\xc3\xa4.wav"}},  // a suffix that is not ASCII
+      {"\xc3\xa9.txt", {"caf\xc3\xa9.txt"}},
+      {"", {"take.wav", "loud.WAV", "take.wave", "\xc3\xa4.wav", "caf\xc3\xa9.txt", "noext"}},
+  };
+  for (const auto& [suffix, files] : cases) {
+    std::vector<Entry> expected;
+    for (const Entry& entry : everyName) {
+      const bool directory = (entry.attributes & platform::kDirectoryAttribute) != 0;
+      if (directory || std::find(files.begin(), files.end(), entry.name) != files.end()) expected.push_back(entry);
+    }
+    EXPECT_EQ(Entries(path, K7Q_TEXT("*.*"), Wide(suffix).View()), expected) << suffix;
+  }
 }
 
 // The mesh of the link trees the test run makes (tests/support/make-link-tree): twelve

@@ -92,7 +92,7 @@ void DirectoryWalk::Run() {
       EnterSubdirectory(name, entry.fileIndex);  // `level` may move: not used past here
       continue;
     }
-    if (!MayBeFound(entry, name)) continue;
+    if (!MayBeFound(entry)) continue;
     path_.append(name);
     if (HasExtension(level.pathLength)) FoundFile();
     path_.resize(level.pathLength);
@@ -109,9 +109,9 @@ void DirectoryWalk::FoundFile() {
   if (batch_.files.size() >= kFilesPerHandOver) Flush(false);
 }
 
-bool DirectoryWalk::MayBeFound(const platform::ListedEntry& file, WideView name) const {
-  // A name that does not end in the extension cannot have it: spare such a file the path.
-  return (file.attributes & platform::kArchiveAttribute) != 0 && name.ends_with(extension_.View());
+bool DirectoryWalk::MayBeFound(const platform::ListedEntry& file) const {
+  // The listing holds only the files whose names end with the extension (Enter()).
+  return (file.attributes & platform::kArchiveAttribute) != 0;
 }
 
 void DirectoryWalk::KeepWalked(platform::DirectoryListing& listing) const {
@@ -119,7 +119,7 @@ void DirectoryWalk::KeepWalked(platform::DirectoryListing& listing) const {
   std::size_t kept = 0, namesKept = 0;
   for (const platform::ListedEntry& entry : listing.entries) {
     const WideView name = WideView(listing.names).substr(entry.offset, entry.length);
-    if ((entry.attributes & platform::kDirectoryAttribute) == 0 && !MayBeFound(entry, name)) continue;
+    if ((entry.attributes & platform::kDirectoryAttribute) == 0 && !MayBeFound(entry)) continue;
     platform::ListedEntry& moved = listing.entries[kept++];
     moved = entry;
     std::copy_n(name.begin(), entry.length, listing.names.begin() + static_cast<std::ptrdiff_t>(namesKept));
@@ -209,7 +209,7 @@ bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePatt
   level.listing.names.clear();
   level.listing.entries.clear();
   // What a listing that fails part way gave is kept; the directory is named as not read.
-  if (!platform::ListDirectory(directory, path_, namePattern, level.listing) && !searchRoot)
+  if (!platform::ListDirectory(directory, path_, namePattern, level.listing, extension_.View()) && !searchRoot)
     MarkUnreadable(platform::LastErrorCode());
   const std::size_t listed = level.listing.entries.size();
   // A big listing is held while its directory is walked, on every thread at once: only what the

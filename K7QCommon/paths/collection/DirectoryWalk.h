@@ -71,8 +71,8 @@ class DirectoryWalk {
 
   // DirectoryWalk.cpp: the walk.
   void Run();
-  // Whether a file listed as `file`, named `name`, may be one to find: the extension ends its name.
-  bool MayBeFound(const platform::ListedEntry& file, WideView name) const;
+  // Whether a file listed as `file` may be one to find.
+  bool MayBeFound(const platform::ListedEntry& file) const;
   // Drops from `listing` the files the walk passes by, and its slack.
   void KeepWalked(platform::DirectoryListing& listing) const;
   // Whether the file whose path the buffer holds, its name from `nameStart` on, has the

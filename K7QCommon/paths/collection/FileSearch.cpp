@@ -25,8 +25,10 @@ FileSearch::FileSearch(const CString& extension, FileSink& sink, std::size_t thr
       entriesBeforeThreads_(entriesBeforeThreads),
       handleShare_(platform::DirectoryHandleBudget() / threads_),
       drain_(sink, *this, threads_ == 1),
+      // Alone, the walk has no threads to start and nothing to put in order between directories.
       callerWalk_(extension, claims_, handles_, this, handleShare_, false,
-                  [this](std::size_t entries) { AfterCallerDirectory(entries); }) {
+                  threads_ == 1 ? std::function<void(std::size_t)>()
+                                : [this](std::size_t entries) { AfterCallerDirectory(entries); }) {
   if (threads_ == 1) callerWalk_.HandStraightTo(sink);
 }
 

@@ -101,9 +101,17 @@ struct DirectoryListing {
   std::vector<ListedEntry> entries;
 };
 
+// Whether a listing that keeps only the files whose names end with `fileSuffix` keeps this
+// entry: every directory does, and with an empty suffix every file.
+inline bool KeepsEntry(WideView name, DWORD attributes, WideView fileSuffix) {
+  return (attributes & kDirectoryAttribute) != 0 || name.ends_with(fileSuffix);
+}
+
 // Appends the entries of the open `directory` (whose full path is `path`) that match
-// `namePattern`; a directory is listed once per opening. False, with the thread's last error
-// set, when it cannot be read.
-bool ListDirectory(const DirectoryHandle& directory, WideView path, WideView namePattern, DirectoryListing& listing);
+// `namePattern` and that KeepsEntry() with `fileSuffix`, so that a search spends nothing on the
+// files it would pass by; a directory is listed once per opening. False, with the thread's last
+// error set, when it cannot be read.
+bool ListDirectory(const DirectoryHandle& directory, WideView path, WideView namePattern, DirectoryListing& listing,
+                   WideView fileSuffix = {});
 
 }  // namespace k7q::platform

@@ -18,6 +18,7 @@
 
 #include "paths/FileCollector.h"
 #include "paths/collection/FileSearch.h"
+#include "platform/DirectoryListing.h"
 #include "support/ChildProcess.h"
 #include "support/SearchReference.h"
 #include "support/TempTree.h"
@@ -65,6 +66,41 @@ TEST(LinuxNames, NamesThatAreNotUtf8NameTheirFilesAgain) {
 }
 
 // Every directory entered once, whatever links lead where; the guard is the test's timeout.
+// An extension is matched on the text of the names, whatever their bytes: a stray byte is no
+// character's last byte, and one before the extension's period does not hide it.
+TEST(LinuxNames, ExtensionsMatchTheTextOfTheNames) {
+  TempTree tree;
+  for (const char* file : {"caf\xc3\xa9.txt", "\xc3.wav", "w\xc3\xa4v.w\xc3\xa4v", "w.w\xe4v"}) tree.File(file);
+  const std::string root = tree.root().native() + "/";
+  const struct {
+    std::string extension;  // as the bytes of a file name
+    std::vector<std::string> found;
+  } cases[] = {
+      {".wav", {"\xc3.wav"}},
+      {".w\xc3\xa4v", {"w\xc3\xa4v.w\xc3\xa4v"}},
+      {".w\xe4v", {"w.w\xe4v"}},
+  };
+  for (const auto& [extension, expected] : cases) {
+    std::vector<CString> files;
+    K7QFindAllFile(k7q::FileNameToText(root), k7q::FileNameToText(extension), files);
+    std::vector<std::string> found;
+    for (const CString& file : files) found.push_back(k7q::TextToFileName(file).substr(root.size()));
+    EXPECT_EQ(found, expected) << extension;
+  }
+  // Nor is a byte of a character the name's last: the listing the search reads keeps no file
+  // for a suffix that only the bytes would match.
+  const k7q::WideString path = k7q::FileNameToWide(root);
+  k7q::platform::DirectoryHandle handle;
+  k7q::platform::DirectoryListing listing;
+  const CString suffix = k7q::FileNameToText("\xa9.txt");
+  ASSERT_TRUE(k7q::platform::OpenDirectory(path, handle) &&
+              k7q::platform::ListDirectory(handle, path, K7Q_TEXT("*.*"), listing, suffix.View()));
+  for (const k7q::platform::ListedEntry& entry : listing.entries) {
+    const CString name{k7q::WideView(listing.names).substr(entry.offset, entry.length)};
+    EXPECT_NE(entry.attributes & k7q::platform::kDirectoryAttribute, 0u) << k7q::TextToFileName(name);
+  }
+}
+
 TEST(LinuxSystemTrees, ProcAndSysAreSearchedToTheirEnd) {
   for (const char* root : {"/proc", "/sys"}) {
     const SearchRecord record = Search(Wide(root), k7q::paths::SearchThreads());

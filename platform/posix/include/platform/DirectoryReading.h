@@ -35,10 +35,12 @@ int OpenDirectory(const std::string& path);
 // Identity of an open directory: its device and inode.
 bool IdentifyDirectory(int directory, std::uint64_t& volume, std::uint64_t& index);
 
-// Appends to `names` the name of every entry of the open `directory` that matches `pattern`,
-// and hands `visit` where it stands there with its attributes (links followed); stops early
-// when `visit` answers false. False, with errno set, when reading failed.
+// Appends to `names` the name of every entry of the open `directory` that matches `pattern`
+// and that KeepsEntry() with `fileSuffix`, and hands `visit` where it stands there with its
+// attributes (links followed); stops early when `visit` answers false. False, with errno set,
+// when reading failed.
 using EntryVisitor = std::function<bool(std::size_t offset, std::size_t length, DWORD attributes)>;
-bool ReadDirectory(int directory, WideView pattern, WideString& names, const EntryVisitor& visit);
+bool ReadDirectory(int directory, WideView pattern, WideString& names, const EntryVisitor& visit,
+                   WideView fileSuffix = {});
 
 }  // namespace k7q::platform
