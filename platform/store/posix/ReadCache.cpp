@@ -22,9 +22,10 @@ std::size_t ReadCache::SpelledHash::operator()(const SpelledView& name) const {
 }
 
 bool ReadCache::SpelledEqual::Same(const SpelledView& a, const SpelledView& b) {
-  // Bytes compared at once: comparing UTF-16 text goes unit by unit.
+  // Bytes compared at once: comparing UTF-16 text goes unit by unit. An empty view may have no data.
   return a.key == b.key && a.spelling.size() == b.spelling.size() &&
-         std::memcmp(a.spelling.data(), b.spelling.data(), a.spelling.size() * sizeof(char16_t)) == 0;
+         (a.spelling.empty() ||
+          std::memcmp(a.spelling.data(), b.spelling.data(), a.spelling.size() * sizeof(char16_t)) == 0);
 }
 
 void ReadCache::Watch(sqlite3* db, const volatile unsigned char* ownIndex) { commits_.Watch(db, ownIndex); }
