@@ -46,19 +46,24 @@ class SettingsKeyPathText {
  private:
   static constexpr std::size_t kInPlaceUnits = 128;
 
+  // Copies as it looks for the part's end: one pass over it.
   void Append(const WCHAR* part) {
     if (part == nullptr) return;
-    const std::size_t length = std::char_traits<WCHAR>::length(part);
-    if (longer_.empty() && used_ + length < kInPlaceUnits) {
-      std::copy_n(part, length + 1, inPlace_ + used_);  // with its terminator
-      used_ += length;
-      return;
+    if (longer_.empty()) {
+      std::size_t used = used_;
+      for (; used + 1 < kInPlaceUnits; ++used, ++part) {
+        if ((inPlace_[used] = *part) == 0) {
+          used_ = used;
+          return;
+        }
+      }
+      used_ = used;
+      longer_.assign(inPlace_, used);
     }
-    if (longer_.empty()) longer_.assign(inPlace_, used_);
-    longer_.append(part, length);
+    longer_.append(part);
   }
 
-  WCHAR inPlace_[kInPlaceUnits];  // terminated after every part
+  WCHAR inPlace_[kInPlaceUnits];  // terminated after every part, until the path outgrows it
   std::size_t used_ = 0;
   std::basic_string<WCHAR> longer_;  // the whole path, once it outgrows the place
 };

@@ -145,11 +145,19 @@ Registry& TheRegistry() {
   return *registry;
 }
 
+// This thread's reader store, found once per thread: the stores live as long as the process, a
+// fork's child's included.
+ReaderStore& ThreadsReader(Registry& registry) {
+  [[gnu::tls_model("initial-exec")]] static thread_local ReaderStore* own = nullptr;
+  if (own == nullptr) own = registry.readers[ThreadSlot() % registry.readers.size()].get();
+  return *own;
+}
+
 // Runs `call` on this thread's reader store.
 template <typename Call>
 LONG Reading(Call&& call) {
   Registry& registry = TheRegistry();
-  ReaderStore& reader = *registry.readers[ThreadSlot() % registry.readers.size()];
+  ReaderStore& reader = ThreadsReader(registry);
   const std::lock_guard guard(reader.lock);
   return call(registry.open, reader.store, Clock::time_point{});
 }

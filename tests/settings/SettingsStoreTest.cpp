@@ -57,7 +57,7 @@ TEST(SettingsKeyPath, JoinsTheLevelsBelowTheVendorKey) {
 // A read builds its path in place while it fits and elsewhere past that, from the last level down
 // to the middle one: the key is found either way.
 TEST(SettingsKeyPath, ReadsFindTheKeysOfLongLevels) {
-  for (const DWORD length : {48u, 49u, 97u, 200u}) {
+  for (const DWORD length : {47u, 48u, 49u, 97u, 200u}) {
     const std::basic_string<WCHAR> level(length, K7Q_TEXT('L'));
     ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Long"), length, kLevel1, level.c_str(), level.c_str()), 1);
     DWORD read = 0;
