@@ -24,8 +24,8 @@ platform::OpenedKey WritableKey(const WCHAR* level1, const WCHAR* level2, const 
 // A value of the settings key, read with read access only.
 LONG ReadValue(const WCHAR* valueName, const WCHAR* level1, const WCHAR* level2, const WCHAR* level3, DWORD* type,
                unsigned char* data, DWORD* size) {
-  return platform::RegistryGetValue(platform::kLocalMachine, k7q::settings::BuildSettingsKeyPath(level1, level2, level3),
-                                    valueName, type, data, size);
+  const k7q::settings::SettingsKeyPathText path(level1, level2, level3);
+  return platform::RegistryGetValue(platform::kLocalMachine, path.Text(), valueName, type, data, size);
 }
 
 bool IsText(DWORD type) { return type == platform::kRegistryText || type == platform::kRegistryExpandableText; }

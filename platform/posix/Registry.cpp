@@ -41,8 +41,11 @@ struct OpenKey {
 // A small number of this thread's own, so that threads spread over the shards and stores below.
 std::size_t ThreadSlot() {
   static std::atomic<std::size_t> threads{0};
-  thread_local const std::size_t slot = threads.fetch_add(1, std::memory_order_relaxed);
-  return slot;
+  // The slot plus one, 0 until drawn: constant-initialised, so that no guard runs on every call,
+  // and of the initial-exec model, so that the shared library reaches it without a call.
+  [[gnu::tls_model("initial-exec")]] static thread_local std::size_t drawn = 0;
+  if (drawn == 0) drawn = threads.fetch_add(1, std::memory_order_relaxed) + 1;
+  return drawn - 1;
 }
 
 // The open keys, in shards, so that threads opening and closing keys at once seldom meet.
@@ -142,11 +145,19 @@ Registry& TheRegistry() {
   return *registry;
 }
 
+// This thread's reader store, found once per thread: the stores live as long as the process, a
+// fork's child's included.
+ReaderStore& ThreadsReader(Registry& registry) {
+  [[gnu::tls_model("initial-exec")]] static thread_local ReaderStore* own = nullptr;
+  if (own == nullptr) own = registry.readers[ThreadSlot() % registry.readers.size()].get();
+  return *own;
+}
+
 // Runs `call` on this thread's reader store.
 template <typename Call>
 LONG Reading(Call&& call) {
   Registry& registry = TheRegistry();
-  ReaderStore& reader = *registry.readers[ThreadSlot() % registry.readers.size()];
+  ReaderStore& reader = ThreadsReader(registry);
   const std::lock_guard guard(reader.lock);
   return call(registry.open, reader.store, Clock::time_point{});
 }
@@ -191,6 +202,21 @@ LONG FindOrCreateKey(OpenKeys& keys, RegistryStore& store, RegistryKey parent, W
   if ((access & kWritingRights) != 0 && !store.Writable()) return kRegistryAccessDenied;
   if (create && (base.access & kKeyCreateSubKey) == 0) return kRegistryAccessDenied;
   return create ? store.CreatePath(base.id, path, id, deadline) : store.FindPath(base.id, path, id);
+}
+
+// Finds the key of `path` below `parent` for a read of its values, as FindOrCreateKey does. A
+// path found before was checked then, and is not looked at again: most reads are of keys read
+// before.
+LONG FindKeyToRead(OpenKeys& keys, RegistryStore& store, RegistryKey parent, WideView path, KeyId* id) {
+  if (parent != kLocalMachine) {
+    if (const LONG status = CheckKeyPath(path); status != kRegistrySuccess) return status;
+    return FindOrCreateKey(keys, store, parent, path, kKeyRead, false, Clock::time_point{}, id);
+  }
+  const LONG connected = store.Connect(false, FileCheck::kUnlessRecent);
+  if (connected == kRegistrySuccess && store.FindKnownPath(registry::kRootKey, path, id)) return kRegistrySuccess;
+  if (const LONG status = CheckKeyPath(path); status != kRegistrySuccess) return status;
+  // The root is open to every right a read asks for.
+  return connected == kRegistrySuccess ? store.FindPath(registry::kRootKey, path, id) : connected;
 }
 
 WideView PathOf(const WCHAR* subKey) { return subKey != nullptr ? WideView(subKey) : WideView(); }
@@ -266,13 +292,10 @@ LONG RegistryQueryValue(RegistryKey key, const WCHAR* valueName, DWORD* type, un
 LONG RegistryGetValue(RegistryKey parent, const WCHAR* subKey, const WCHAR* valueName, DWORD* type, unsigned char* data,
                       DWORD* size) {
   const WideView path = PathOf(subKey);
-  if (const LONG status = CheckKeyPath(path); status != kRegistrySuccess) return status;
   // The open and the query on one store: no handle is made, and nothing can come between them.
-  return Reading([&](OpenKeys& keys, RegistryStore& store, Clock::time_point deadline) {
+  return Reading([&](OpenKeys& keys, RegistryStore& store, Clock::time_point) {
     KeyId id = 0;
-    if (const LONG status = FindOrCreateKey(keys, store, parent, path, kKeyRead, false, deadline, &id);
-        status != kRegistrySuccess)
-      return status;
+    if (const LONG status = FindKeyToRead(keys, store, parent, path, &id); status != kRegistrySuccess) return status;
     if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
     return QueryValueOf(store, id, valueName, type, data, size);
   });

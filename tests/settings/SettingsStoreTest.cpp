@@ -54,6 +54,18 @@ TEST(SettingsKeyPath, JoinsTheLevelsBelowTheVendorKey) {
   EXPECT_EQ(Narrow(k7q::settings::BuildSettingsKeyPath(nullptr, nullptr, nullptr)), "SOFTWARE\\Zelmora\\\\");
 }
 
+// A read builds its path in place while it fits and elsewhere past that, from the last level down
+// to the middle one: the key is found either way.
+TEST(SettingsKeyPath, ReadsFindTheKeysOfLongLevels) {
+  for (const DWORD length : {47u, 48u, 49u, 97u, 200u}) {
+    const std::basic_string<WCHAR> level(length, K7Q_TEXT('L'));
+    ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Long"), length, kLevel1, level.c_str(), level.c_str()), 1);
+    DWORD read = 0;
+    EXPECT_EQ(K7QGetRegDWORD(K7Q_TEXT("Long"), read, kLevel1, level.c_str(), level.c_str()), 1) << length;
+    EXPECT_EQ(read, length);
+  }
+}
+
 TEST(SettingsLevels, ANullThirdLevelIsTheKeyAboveAGivenOne) {
   ASSERT_EQ(K7QSetRegString(K7Q_TEXT("Name"), K7Q_TEXT("upper"), kLevel1, K7Q_TEXT("Levels"), nullptr), 1);
   CString value;

@@ -56,12 +56,13 @@ void CommitWatch::Stop() {
 bool CommitWatch::Read(Header& header) const {
   if (index_ == nullptr) return false;
   // The order SQLite's readers use: the first copy, a barrier, then the second, which a writer
-  // fills first. Word by word: the region starts on a page.
+  // fills first. Word by word: the region starts on a page. Only loads must stay in order, which
+  // an acquire fence keeps (on x86 it costs nothing; a full one stalls every read).
   constexpr std::size_t kWords = sizeof(Header) / sizeof(std::uint64_t);
   const auto* words = reinterpret_cast<const volatile std::uint64_t*>(index_);
   std::uint64_t first[kWords];
   for (std::size_t i = 0; i < kWords; ++i) first[i] = words[i];
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  std::atomic_thread_fence(std::memory_order_acquire);
   for (std::size_t i = 0; i < kWords; ++i)
     if (words[kWords + i] != first[i]) return false;
   std::memcpy(header.data(), first, sizeof first);

@@ -26,9 +26,13 @@ LONG RegistryStore::FindChild(KeyId parent, const Name& name, KeyId* id, bool* f
   return kRegistrySuccess;
 }
 
-LONG RegistryStore::FindPath(KeyId parent, WideView path, KeyId* id) {
+bool RegistryStore::FindKnownPath(KeyId parent, WideView path, KeyId* id) {
   ForgetReadsAfterRefold();
-  if (cache_.FindKey(parent, path, id)) return kRegistrySuccess;
+  return cache_.FindKey(parent, path, id);
+}
+
+LONG RegistryStore::FindPath(KeyId parent, WideView path, KeyId* id) {
+  if (FindKnownPath(parent, path, id)) return kRegistrySuccess;
   KeyId current = parent;
   // Only a path that stores of either fold version find alike is kept: the store's version may
   // change under us.

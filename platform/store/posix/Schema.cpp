@@ -9,13 +9,13 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "platform/Registry.h"
 #include "store/SqliteStatus.h"
 #include "store/Statement.h"
 #include "store/FoldVersion.h"
+#include "store/StoreUri.h"
 #include "store/StoreVfs.h"
 
 namespace k7q::platform::registry {
@@ -122,32 +122,9 @@ LONG ExamineStore(sqlite3* db, StoreContent* content) {
   return kRegistrySuccess;
 }
 
-namespace {
-
-// The file's path as an URI, which alone can ask for the file to be taken as it is.
-std::string ImmutableUri(const std::string& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = "file:";
-  for (const char letter : path) {
-    const auto c = static_cast<unsigned char>(letter);
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       std::string_view("/-._~").find(letter) != std::string_view::npos;
-    if (plain) {
-      uri += letter;
-    } else {
-      uri += '%';
-      uri += kHex[c >> 4];
-      uri += kHex[c & 0xF];
-    }
-  }
-  return uri + "?immutable=1";
-}
-
-}  // namespace
-
 LONG ExamineStoreFile(const std::string& path, StoreContent* content) {
   sqlite3* db = nullptr;
-  const int opened = sqlite3_open_v2(ImmutableUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+  const int opened = sqlite3_open_v2(UriOfFile(path, "immutable=1").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                                      ConnectionVfs());
   const LONG status = opened == SQLITE_OK ? ExamineStore(db, content) : RegistryStatusOf(opened);
   sqlite3_close(db);

@@ -34,28 +34,11 @@
 #include "store/SharedIndexView.h"
 #include "store/SqliteStatus.h"
 #include "store/Statement.h"
+#include "store/StoreUri.h"
 #include "store/StoreVfs.h"
 
 namespace k7q::platform::registry {
 namespace {
-
-// The store as an SQLite URI, which carries the reader's settings: every byte but the plain ones
-// escaped, since '?', '#' and '%' mean something there.
-std::string UriOf(const std::string& path, bool readOnlyShm) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = "file:";
-  for (const char byte : path) {
-    const auto c = static_cast<unsigned char>(byte);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
-        c == '-' || c == '_' || c == '~') {
-      uri.push_back(byte);
-    } else {
-      uri += {'%', kHex[c >> 4], kHex[c & 15]};
-    }
-  }
-  if (readOnlyShm) uri += "?readonly_shm=1";
-  return uri;
-}
 
 // The files this process's connections are open on. Closing any descriptor of a file drops all of
 // the process's POSIX locks on it, SQLite's included, so that another process could take the file
@@ -181,7 +164,7 @@ LONG StoreConnection::OpenDatabase(const std::string& path, bool writable) {
   const bool writes = writable && role_ == StoreRole::kWriter;
   const int flags = (writes ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX |
                     SQLITE_OPEN_URI;
-  const int opened = sqlite3_open_v2(UriOf(path, !writable).c_str(), &db_, flags, ConnectionVfs());
+  const int opened = sqlite3_open_v2(UriOfFile(path, writable ? "" : "readonly_shm=1").c_str(), &db_, flags, ConnectionVfs());
   owner_ = Forks();
   if (opened != SQLITE_OK) return RegistryStatusOf(opened);
   sqlite3_extended_result_codes(db_, 1);

@@ -50,14 +50,39 @@ class ReadCache {
   void KeepValue(const ValueRead& read, bool found, DWORD type, const unsigned char* data, std::size_t size);
 
  private:
-  // Sets place_ to the name `spelled` below `parent`.
-  void Place(KeyId parent, WideView spelled);
+  // A name as the caller spelled it, below the key it was asked of. Looked up by a view of the
+  // caller's text, so that a read found here copies nothing and hashes the name once.
+  struct Spelled {
+    KeyId key;
+    std::u16string spelling;
+  };
+  struct SpelledView {
+    KeyId key;
+    WideView spelling;
+  };
+  struct SpelledHash {
+    using is_transparent = void;
+    std::size_t operator()(const SpelledView& name) const;
+    std::size_t operator()(const Spelled& name) const { return (*this)(SpelledView{name.key, name.spelling}); }
+  };
+  struct SpelledEqual {
+    using is_transparent = void;
+    static bool Same(const SpelledView& a, const SpelledView& b);
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      return Same({a.key, a.spelling}, {b.key, b.spelling});
+    }
+  };
+  template <typename Found>
+  using ByName = std::unordered_map<Spelled, Found, SpelledHash, SpelledEqual>;
 
-  std::u16string place_;
-  std::unordered_map<std::u16string, KeyId> keys_;
+  ByName<KeyId> keys_;
   CommitWatch commits_;
   CommitWatch::Header valuesSeenAt_{};
-  std::unordered_map<std::u16string, Value> values_;
+  ByName<Value> values_;
+  // The value FindValue was last asked for, which KeepValue keeps: the caller's own text, which
+  // lasts for the read.
+  SpelledView asked_{};
 };
 
 }  // namespace k7q::platform::registry

@@ -43,6 +43,8 @@ class RegistryStore {
   // Key paths and the names of values read come as the caller spelled them, checked (see
   // ForEachKeyName), so that a read answered from the cache folds no name.
   LONG FindPath(KeyId parent, WideView path, KeyId* id);
+  // The key of `path` below `parent` where a path so spelled was found before; false otherwise.
+  bool FindKnownPath(KeyId parent, WideView path, KeyId* id);
   // Writes wait for the writers ahead of them until `deadline`.
   LONG CreatePath(KeyId parent, WideView path, KeyId* id, Clock::time_point deadline);
   LONG QueryValue(KeyId key, WideView name, DWORD* type, unsigned char* data, DWORD* size);
