@@ -10,8 +10,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <mutex>
-#include <vector>
 
 #include "platform/DirectoryListing.h"
 
@@ -38,9 +38,11 @@ struct WalkMark {
   DWORD error = 0;  // kUnreadable
 };
 
+// In blocks, not one array: output waiting for the collecting thread, on many threads at once,
+// holds no slack of its growth and is never copied whole as it grows.
 struct WalkOutput {
-  std::vector<CString> files;
-  std::vector<WalkMark> marks;
+  std::deque<CString> files;
+  std::deque<WalkMark> marks;
   bool Empty() const { return files.empty() && marks.empty(); }
 };
 
