@@ -3,11 +3,21 @@
 
 namespace k7q::paths {
 
-bool ClaimedDirectories::Claim(const platform::DirectoryIdentity& identity) {
+ClaimedDirectories::Shard& ClaimedDirectories::ShardOf(const platform::DirectoryIdentity& identity) {
   // Neighbouring inodes, as siblings have, fall into different shards.
-  Shard& shard = shards_[(identity.index ^ identity.volume) % shards_.size()];
+  return shards_[(identity.index ^ identity.volume) % shards_.size()];
+}
+
+bool ClaimedDirectories::Claim(const platform::DirectoryIdentity& identity) {
+  Shard& shard = ShardOf(identity);
   const std::lock_guard lock(shard.mutex);
   return shard.claimed.Insert(identity);
+}
+
+bool ClaimedDirectories::Claimed(const platform::DirectoryIdentity& identity) {
+  Shard& shard = ShardOf(identity);
+  const std::lock_guard lock(shard.mutex);
+  return shard.claimed.Contains(identity);
 }
 
 }  // namespace k7q::paths

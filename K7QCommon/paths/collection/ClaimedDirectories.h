@@ -15,6 +15,7 @@ class ClaimedDirectories {
  public:
   // True when no route had claimed `identity` before; this one now has.
   bool Claim(const platform::DirectoryIdentity& identity);
+  bool Claimed(const platform::DirectoryIdentity& identity);
 
  private:
   // Split so that threads entering different directories seldom wait for each other.
@@ -22,6 +23,7 @@ class ClaimedDirectories {
     std::mutex mutex;
     IdentitySet claimed;
   };
+  Shard& ShardOf(const platform::DirectoryIdentity& identity);
   std::array<Shard, 16> shards_;
 };
 

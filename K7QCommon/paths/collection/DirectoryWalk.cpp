@@ -260,8 +260,8 @@ void DirectoryWalk::MarkUnreadable(DWORD error) {
 
 void DirectoryWalk::Mark(WalkMark mark) {
   if (straight_ != nullptr) {
-    // Alone, the walk claims in the order itself: it enters only what it keeps, and passes over
-    // and hands off nothing that needs a mark.
+    // In the order, the walk claims in the order itself: it enters only what it keeps, and
+    // passes over and hands off nothing that needs a mark.
     if (mark.kind == WalkMark::Kind::kEntered) straight_->Entered(mark.identity);
     if (mark.kind == WalkMark::Kind::kUnreadable) straight_->Unreadable(mark.path, mark.error);
     return;

@@ -49,9 +49,14 @@ class DirectoryWalk {
 
   // Walks `piece` to its end, appending to its output, and marks it finished.
   void Walk(WalkPiece& piece);
-  // For the only walk of a search on one thread, whose result is in order as it comes: found
-  // paths, directories entered and unreadable ones go to `sink` at once, not through the output.
+  // For a walk whose result is in order as it comes (the only walk of a search on one thread,
+  // the calling thread's before others join, a directory walked after all where it stands):
+  // found paths, directories entered and unreadable ones go to `sink` at once, not through the
+  // output.
   void HandStraightTo(FileSink& sink) { straight_ = &sink; }
+  // From the next entry on, the result goes through the piece's output, marked for the ordered
+  // hand-over, as other threads now walk beside this one.
+  void HandThroughOutput() { straight_ = nullptr; }
 
  private:
   struct Level {

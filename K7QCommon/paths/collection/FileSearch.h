@@ -47,7 +47,7 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
   WalkPiece& HandOff(std::unique_ptr<WalkPiece> piece) override;
   bool ClaimsInOrder() const override { return !handedOff_.load(std::memory_order_relaxed); }
   bool HelpWhileWaiting(WalkPiece& awaited) override;
-  WalkPiece& WalkPassedOver(const CString& pattern) override;
+  void WalkPassedOver(const CString& pattern) override;
 
   WalkPiece& Keep(std::unique_ptr<WalkPiece> piece);
   void AfterCallerDirectory(std::size_t entries);
