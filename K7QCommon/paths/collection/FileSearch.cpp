@@ -10,6 +10,9 @@
 namespace k7q::paths {
 
 std::size_t SearchThreads() {
+  // Where the address space is capped, the space other threads would take could be the list's
+  // that one thread completes within.
+  if (platform::AddressSpaceLimited()) return 1;
   std::size_t threads = static_cast<std::size_t>(std::max(1, platform::ProcessorCount()));
   if (const char* cap = std::getenv("K7QCOMMON_FIND_THREADS")) {
     char* end = nullptr;
