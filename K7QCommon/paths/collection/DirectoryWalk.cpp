@@ -273,7 +273,6 @@ void DirectoryWalk::Mark(WalkMark mark) {
 
 void DirectoryWalk::Flush(bool finished) {
   if (batch_.Empty() && !finished) return;
-  if (host_ != nullptr) host_->Added(batch_.files.size() + batch_.marks.size());
   std::unique_lock lock(piece_->mutex);
   WalkOutput& output = piece_->output;
   if (output.Empty()) {
@@ -286,17 +285,8 @@ void DirectoryWalk::Flush(bool finished) {
   if (piece_->awaited) piece_->changed.notify_all();
   batch_.files.clear();
   batch_.marks.clear();
-  if (host_ != nullptr && Abandoned(*piece_)) {
-    // Nobody takes it: its share of the search's output goes now.
-    lock.unlock();
-    host_->Discard(*piece_);
-    return;
-  }
-  if (keepsNearDrain_ && !finished && FarAheadOfDrain()) AwaitDrain(lock);
-}
-
-bool DirectoryWalk::FarAheadOfDrain() const {
-  return piece_->output.files.size() + piece_->output.marks.size() >= kOutputAheadOfDrain || host_->FarAhead(*piece_);
+  if (keepsNearDrain_ && !finished && output.files.size() + output.marks.size() >= kOutputAheadOfDrain)
+    AwaitDrain(lock);
 }
 
 void DirectoryWalk::AwaitDrain(std::unique_lock<std::mutex>& lock) {
@@ -306,7 +296,8 @@ void DirectoryWalk::AwaitDrain(std::unique_lock<std::mutex>& lock) {
   lock.lock();
   piece_->walkerWaiting = true;
   // Back now and then to see whether the piece was given up meanwhile.
-  while (FarAheadOfDrain() && !Abandoned(*piece_))
+  while (piece_->output.files.size() + piece_->output.marks.size() >= kOutputAheadOfDrain &&
+         !Abandoned(*piece_))
     piece_->changed.wait_for(lock, std::chrono::milliseconds(10));
   piece_->walkerWaiting = false;
 }

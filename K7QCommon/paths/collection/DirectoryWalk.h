@@ -34,12 +34,6 @@ class WalkHost {
   // Whether every claim so far was made in the search's own order, as before any hand-off:
   // then a directory claimed already is known to be entered earlier, and needs no mark.
   virtual bool ClaimsInOrder() const = 0;
-  // `items` paths and marks were put in a piece's output.
-  virtual void Added(std::size_t items) = 0;
-  // Whether the pieces hold so much output not taken yet that the walk of `piece` should wait.
-  virtual bool FarAhead(const WalkPiece& piece) const = 0;
-  // Lets go of the output of `piece`, abandoned, and of the pieces handed off from it.
-  virtual void Discard(WalkPiece& piece) = 0;
 };
 
 class DirectoryWalk {
@@ -103,8 +97,6 @@ class DirectoryWalk {
   void MarkUnreadable(DWORD error);
   void Mark(WalkMark mark);
   void Flush(bool finished);
-  // With the piece's mutex held: whether the walk waits for the collecting thread.
-  bool FarAheadOfDrain() const;
   // With the piece's mutex held by `lock`.
   void AwaitDrain(std::unique_lock<std::mutex>& lock);
 

@@ -46,9 +46,6 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
   bool WantsPiece() const override { return wanted_.load(std::memory_order_relaxed) > 0; }
   WalkPiece& HandOff(std::unique_ptr<WalkPiece> piece) override;
   bool ClaimsInOrder() const override { return !handedOff_.load(std::memory_order_relaxed); }
-  void Added(std::size_t items) override { drain_.Added(items); }
-  bool FarAhead(const WalkPiece& piece) const override { return drain_.FarAhead(piece); }
-  void Discard(WalkPiece& piece) override { drain_.Discard(piece); }
   bool HelpWhileWaiting(WalkPiece& awaited) override;
   void WalkPassedOver(const CString& pattern) override;
 

@@ -15,7 +15,6 @@ bool OrderedDrain::Drain(bool wait) {
     if (cursors_.empty()) {
       if (nextQueued_ == queued_.size()) return true;
       cursors_.emplace_back(queued_[nextQueued_++]);
-      Follow();
     }
     Cursor* cursor = &cursors_.back();
     if (cursor->mark == cursor->taken.marks.size() && cursor->file == cursor->taken.files.size()) {
@@ -29,7 +28,6 @@ bool OrderedDrain::Drain(bool wait) {
       }
       if (refilled == Refilled::kFinished) {
         cursors_.pop_back();
-        Follow();
         continue;
       }
     }
@@ -60,10 +58,8 @@ bool OrderedDrain::Drain(bool wait) {
         case WalkMark::Kind::kHandedOff:
           if (cursor->skipping > 0) {
             mark.piece->abandoned = true;
-            Discard(*mark.piece);
           } else {
             cursors_.emplace_back(mark.piece);
-            Follow();
             nested = true;
           }
           break;
@@ -97,25 +93,9 @@ OrderedDrain::Refilled OrderedDrain::Refill(Cursor& cursor) {
     return Refilled::kFinished;
   }
   std::swap(cursor.taken, piece.output);
-  untaken_.fetch_sub(cursor.taken.files.size() + cursor.taken.marks.size(), std::memory_order_relaxed);
   if (piece.walkerWaiting) piece.changed.notify_all();
   return Refilled::kMore;
 }
-
-void OrderedDrain::Discard(WalkPiece& piece) {
-  WalkOutput held;
-  {
-    const std::lock_guard lock(piece.mutex);
-    std::swap(held, piece.output);
-    if (piece.walkerWaiting) piece.changed.notify_all();
-  }
-  untaken_.fetch_sub(held.files.size() + held.marks.size(), std::memory_order_relaxed);
-  // Those still walking let go of theirs as they hand it over.
-  for (const WalkMark& mark : held.marks)
-    if (mark.kind == WalkMark::Kind::kHandedOff) Discard(*mark.piece);
-}
-
-void OrderedDrain::Follow() { head_.store(cursors_.empty() ? nullptr : cursors_.back().piece, std::memory_order_relaxed); }
 
 void OrderedDrain::Await(WalkPiece& piece) {
   std::unique_lock lock(piece.mutex);

@@ -6,7 +6,6 @@
 // identity has not come by its place is walked there after all.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -51,19 +50,7 @@ class OrderedDrain {
   // thread walking the whole search would.
   ClaimedDirectories& Entered() { return entered_; }
 
-  // Paths and marks that walks put in their pieces, taken by the drain as it goes: walks ahead
-  // wait while the pieces hold many, but the walk of the piece the drain reads never does.
-  void Added(std::size_t items) { untaken_.fetch_add(items, std::memory_order_relaxed); }
-  bool FarAhead(const WalkPiece& piece) const {
-    return untaken_.load(std::memory_order_relaxed) >= kUntakenBeforeWaiting &&
-           head_.load(std::memory_order_relaxed) != &piece;
-  }
-  // Lets go of what the abandoned `piece` holds, and of what pieces handed off from it hold:
-  // nothing reads them. From any thread.
-  void Discard(WalkPiece& piece);
-
  private:
-  static constexpr std::size_t kUntakenBeforeWaiting = 16384;
   class InOrderSink final : public FileSink {
    public:
     explicit InOrderSink(OrderedDrain& drain) : drain_(drain) {}
@@ -93,11 +80,6 @@ class OrderedDrain {
   FileSink& sink_;
   Search& search_;
   const bool claimsInOrder_;
-  // The innermost of `cursors_`, as the walks see it.
-  void Follow();
-
-  std::atomic<std::size_t> untaken_{0};
-  std::atomic<const WalkPiece*> head_{nullptr};
   std::vector<Cursor> cursors_;  // the pieces being drained, the innermost last
   std::vector<WalkPiece*> queued_;  // pieces after the current ones, in order
   std::size_t nextQueued_ = 0;
