@@ -31,7 +31,7 @@ bool EndsEveryNameItIsIn(WideView extension) {
 
 }  // namespace
 
-DirectoryWalk::DirectoryWalk(const CString& extension, ClaimedDirectories& claims, SearchHandles& handles,
+DirectoryWalk::DirectoryWalk(const CString& extension, DirectoryClaims& claims, SearchHandles& handles,
                              WalkHost* host, std::size_t handleShare, bool keepsNearDrain,
                              std::function<void(std::size_t)> afterDirectory)
     : extension_(extension),

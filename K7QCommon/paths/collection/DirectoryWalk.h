@@ -44,7 +44,7 @@ class DirectoryWalk {
   // that `keepsNearDrain` waits, its handles closed, while its piece holds more output than the
   // collecting thread has taken than a bound: so that memory stays near the list's, however far
   // ahead of the order its thread walks. The collecting thread's own walk must not.
-  DirectoryWalk(const CString& extension, ClaimedDirectories& claims, SearchHandles& handles, WalkHost* host,
+  DirectoryWalk(const CString& extension, DirectoryClaims& claims, SearchHandles& handles, WalkHost* host,
                 std::size_t handleShare, bool keepsNearDrain, std::function<void(std::size_t)> afterDirectory = {});
 
   // Walks `piece` to its end, appending to its output, and marks it finished.
@@ -122,7 +122,7 @@ class DirectoryWalk {
   void Stop();
 
   const CString& extension_;
-  ClaimedDirectories& claims_;
+  DirectoryClaims& claims_;
   SearchHandles& handles_;
   WalkHost* host_;
   std::size_t handleShare_;

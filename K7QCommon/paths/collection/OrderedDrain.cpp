@@ -37,7 +37,7 @@ bool OrderedDrain::Drain(bool wait) {
       // A directory to walk after all waits for a drain that may wait: one that does not runs
       // inside the collecting thread's own walk, whose handles that walk could end up awaiting.
       if (!wait && mark.kind == WalkMark::Kind::kPassedOver && cursor->skipping == 0 &&
-          !entered_.Claimed(mark.identity))
+          !entered_.Contains(mark.identity))
         return false;
       ++cursor->mark;
       Hand(*cursor, mark.filesBefore - cursor->filesAhead);
@@ -46,7 +46,7 @@ bool OrderedDrain::Drain(bool wait) {
         case WalkMark::Kind::kEntered:
           if (cursor->skipping > 0) {
             ++cursor->skipping;
-          } else if (mark.identified && !claimsInOrder_ && !entered_.Claim(mark.identity)) {
+          } else if (mark.identified && !claimsInOrder_ && !entered_.Insert(mark.identity)) {
             cursor->skipping = 1;  // another route came first: nothing below it counts
           } else {
             sink_.Entered(mark.identity);
@@ -65,7 +65,7 @@ bool OrderedDrain::Drain(bool wait) {
           break;
         case WalkMark::Kind::kPassedOver:
           // The route that claimed it was not entered by its place here: this one comes first.
-          if (cursor->skipping == 0 && !entered_.Claimed(mark.identity)) search_.WalkPassedOver(mark.path);
+          if (cursor->skipping == 0 && !entered_.Contains(mark.identity)) search_.WalkPassedOver(mark.path);
           break;
         case WalkMark::Kind::kUnreadable:
           if (cursor->skipping == 0) sink_.Unreadable(mark.path, mark.error);
@@ -89,7 +89,8 @@ OrderedDrain::Refilled OrderedDrain::Refill(Cursor& cursor) {
   if (piece.output.Empty() && !piece.finished) return Refilled::kNotYet;
   if (piece.output.Empty()) {
     // Done with: its buffers go now, not when the search ends.
-    piece.output = {};
+    piece.output.files.shrink_to_fit();
+    piece.output.marks.shrink_to_fit();
     return Refilled::kFinished;
   }
   std::swap(cursor.taken, piece.output);
@@ -108,7 +109,7 @@ void OrderedDrain::Await(WalkPiece& piece) {
 void OrderedDrain::InOrderSink::Entered(const platform::DirectoryIdentity& identity) {
   // A walk that could not identify a directory names it by the empty identity, which no
   // directory has: it stands for no route.
-  if (identity != platform::DirectoryIdentity{}) drain_.entered_.Claim(identity);
+  if (identity != platform::DirectoryIdentity{}) drain_.entered_.Insert(identity);
   drain_.sink_.Entered(identity);
 }
 

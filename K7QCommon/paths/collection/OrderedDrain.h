@@ -11,6 +11,7 @@
 
 #include "paths/collection/ClaimedDirectories.h"
 #include "paths/collection/FileSink.h"
+#include "paths/collection/IdentitySet.h"
 #include "paths/collection/WalkPiece.h"
 
 namespace k7q::paths {
@@ -47,16 +48,17 @@ class OrderedDrain {
   // count as entered in the order.
   FileSink& InOrder() { return inOrder_; }
   // The directories entered so far in the order: such a walk claims from these alone, as one
-  // thread walking the whole search would.
-  ClaimedDirectories& Entered() { return entered_; }
+  // thread walking the whole search would. The collecting thread's alone.
+  DirectoryClaims& Entered() { return inOrder_; }
 
  private:
-  class InOrderSink final : public FileSink {
+  class InOrderSink final : public FileSink, public DirectoryClaims {
    public:
     explicit InOrderSink(OrderedDrain& drain) : drain_(drain) {}
     void Found(CString&& path) override { drain_.sink_.Found(std::move(path)); }
     void Entered(const platform::DirectoryIdentity& identity) override;
     void Unreadable(const CString& directory, DWORD error) override { drain_.sink_.Unreadable(directory, error); }
+    bool Claim(const platform::DirectoryIdentity& identity) override { return drain_.entered_.Insert(identity); }
 
    private:
     OrderedDrain& drain_;
@@ -83,7 +85,7 @@ class OrderedDrain {
   std::vector<Cursor> cursors_;  // the pieces being drained, the innermost last
   std::vector<WalkPiece*> queued_;  // pieces after the current ones, in order
   std::size_t nextQueued_ = 0;
-  ClaimedDirectories entered_;
+  IdentitySet entered_;
   InOrderSink inOrder_{*this};
 };
 
