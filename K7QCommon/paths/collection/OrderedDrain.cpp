@@ -81,8 +81,7 @@ bool OrderedDrain::Drain(bool wait) {
 }
 
 OrderedDrain::Refilled OrderedDrain::Refill(Cursor& cursor) {
-  cursor.taken.files.clear();
-  cursor.taken.marks.clear();
+  cursor.taken.Clear();
   cursor.file = cursor.mark = 0;
   WalkPiece& piece = *cursor.piece;
   const std::lock_guard lock(piece.mutex);
