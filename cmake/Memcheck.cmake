@@ -16,8 +16,9 @@ set(CTEST_MEMORYCHECK_SUPPRESSIONS_FILE ${CMAKE_CURRENT_LIST_DIR}/valgrind.supp)
 # write; the search of /proc follows every process's root link into the machine's whole file
 # system, which valgrind's one-at-a-time threads take an hour to walk; and a child forked while
 # other threads of its parent run keeps their memory with no thread left to free it, which valgrind
-# counts as lost when the child ends.
-set(ENV{GTEST_FILTER} "-LiveProcessor.AgreesWithTheOperatingSystem:StoreCrash.EveryWriteThatReturnedSurvivesKilledWriters:LinuxSystemTrees.ProcAndSysAreSearchedToTheirEnd:StoreFork.*")
+# counts as lost when the child ends; and valgrind maps address space of its own, which a cap on
+# the process's leaves no room for.
+set(ENV{GTEST_FILTER} "-LiveProcessor.AgreesWithTheOperatingSystem:StoreCrash.EveryWriteThatReturnedSurvivesKilledWriters:LinuxSystemTrees.ProcAndSysAreSearchedToTheirEnd:StoreFork.*:AddressSpaceLimit.*")
 
 # Reports of an earlier run must not be read as this run's.
 file(GLOB stale ${CTEST_BINARY_DIRECTORY}/Testing/Temporary/MemoryChecker.*.log)

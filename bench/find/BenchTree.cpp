@@ -13,6 +13,8 @@ namespace k7q::bench {
 namespace {
 
 constexpr std::size_t kTop = 20, kSets = 20, kClips = 49, kFilesPerDirectory = 15;
+// The huge tree: the grid's directories, 100 files in each (2,002,000 files).
+constexpr std::size_t kFilesPerHugeDirectory = 100;
 
 void MakeDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0755) != 0) throw std::runtime_error("cannot make " + path);
@@ -105,43 +107,54 @@ std::string EnsureSmallTree(const std::string& root) {
   return top;
 }
 
-TreeShape EnsureTree(const std::string& root) {
+namespace {
+
+// The grid of EnsureTree with `filesPerDirectory` files in each directory, made once at `tree`.
+TreeShape EnsureGrid(const std::string& tree, const std::string& marker, std::size_t filesPerDirectory) {
   TreeShape shape{kTop + kTop * kSets + kTop * kSets * kClips, 0, 0};
-  shape.files = shape.directories * kFilesPerDirectory;
+  shape.files = shape.directories * filesPerDirectory;
   shape.wavFiles = 0;
   std::size_t serial = 0;
   for (; serial < shape.files; ++serial) shape.wavFiles += serial % 3 != 2 ? 1 : 0;
 
-  const std::string marker = root + "/.complete";
-  if (access(marker.c_str(), F_OK) == 0) return shape;
-  std::fprintf(stderr, "making the tree below %s ...\n", root.c_str());
-  mkdir(root.c_str(), 0755);
-  const std::string tree = root + "/tree";
-  if (access(tree.c_str(), F_OK) == 0) throw std::runtime_error(tree + " is left from an unfinished run: remove it");
-  MakeDirectory(tree);
+  if (Complete(marker)) return shape;
+  std::fprintf(stderr, "making %s ...\n", tree.c_str());
+  StartTree(tree);
   serial = 0;
   char name[32];
   for (std::size_t t = 0; t < kTop; ++t) {
     std::snprintf(name, sizeof name, "/dir-%02zu", t);
     const std::string top = tree + name;
     MakeDirectory(top);
-    Fill(top, serial);
+    Fill(top, serial, filesPerDirectory);
     for (std::size_t s = 0; s < kSets; ++s) {
       std::snprintf(name, sizeof name, "/set-%02zu", s);
       const std::string set = top + name;
       MakeDirectory(set);
-      Fill(set, serial);
+      Fill(set, serial, filesPerDirectory);
       for (std::size_t c = 0; c < kClips; ++c) {
         std::snprintf(name, sizeof name, "/clip-%02zu", c);
         const std::string clip = set + name;
         MakeDirectory(clip);
-        Fill(clip, serial);
+        Fill(clip, serial, filesPerDirectory);
       }
     }
   }
-  const int done = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (done >= 0) close(done);
+  MarkComplete(marker);
   return shape;
+}
+
+}  // namespace
+
+TreeShape EnsureTree(const std::string& root) {
+  mkdir(root.c_str(), 0755);
+  return EnsureGrid(root + "/tree", root + "/.complete", kFilesPerDirectory);
+}
+
+TreeShape EnsureHugeTree(const std::string& root, std::string& top) {
+  mkdir(root.c_str(), 0755);
+  top = root + "/huge";
+  return EnsureGrid(top, top + ".complete", kFilesPerHugeDirectory);
 }
 
 TreeShape EnsureFlatTree(const std::string& root, std::size_t folders, std::size_t files, std::string& top) {

@@ -17,6 +17,10 @@ struct TreeShape {
 // three of them ".wav" (300,300 files). Made once below `root`; later runs reuse it.
 TreeShape EnsureTree(const std::string& root);
 
+// The same 20,020 directories with 100 files in each (2,002,000 files), made once below `root`
+// ("huge", which takes minutes), its top in `top`.
+TreeShape EnsureHugeTree(const std::string& root, std::string& top);
+
 // `folders` folders of `files` files each below one top, two in three of them ".wav"; made once
 // below `root` ("flat-FOLDERSxFILES"), its top in `top`.
 TreeShape EnsureFlatTree(const std::string& root, std::size_t folders, std::size_t files, std::string& top);

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
-// find_benchmark [ROOT] [RUNS]: in one run, on trees made once below ROOT:
+// find_benchmark [ROOT] [RUNS] [--huge] [--warm] [--make-trees]: in one run, on trees made once
+// below ROOT (with --make-trees, only made, so that a timed run under a lock waits for none):
 //  - four shapes: the 300,300-file tree (20,020 directories), 30 folders of 10,000 files, 120
 //    folders of 2,500, and a mixed tree (deep chains, wide subtrees, folders of 2,000 to 8,000
 //    files, names in several scripts); on each, warm: the single-threaded floor (raw getdents64),
 //    K7QFindAllFile on 1, 2, 4, 8 and all threads (K7QCOMMON_FIND_THREADS), fd on all threads
 //    and GNU find (output to /dev/null); and cold, where the benchmark may drop the page cache
-//    (as root), the floor, K7QFindAllFile on 1 and all threads and fd, each after a drop;
+//    (as root; --warm leaves it alone, for a machine that others measure on too), the floor, K7QFindAllFile on 1 and
+//    all threads and fd, each after a drop;
 //  - chains of 2,500, 5,000, 10,000 and 20,000 nested directories with one file at the bottom;
 //  - a small tree of 100 files, where starting threads would show;
+//  - with --huge, first a tree of 2,002,000 files (20,020 directories of 100), whose list is too
+//    big for the old buffer of its last growth, the waiting output and the listings to hide in;
 // each one's median time over RUNS rounds, its ratio to the floor (or to the 5,000-level chain,
 // or to the sequential walk), and its peak heap set against the size of the list of paths.
 #include <K7QCommon.h>
@@ -183,8 +187,18 @@ bool MeasureTree(const BenchTree& tree, int runs, int coldRuns, bool cold, std::
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string root = argc > 1 ? argv[1] : "/tmp/k7q-find-benchmark";
-  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const auto flag = [&](const char* name) {
+    const auto found = std::find(arguments.begin(), arguments.end(), name);
+    if (found == arguments.end()) return false;
+    arguments.erase(found);
+    return true;
+  };
+  const bool withHuge = flag("--huge");
+  const bool makeOnly = flag("--make-trees");
+  const bool warmOnly = flag("--warm");
+  const std::string root = arguments.size() > 0 ? arguments[0] : "/tmp/k7q-find-benchmark";
+  const int runs = arguments.size() > 1 ? std::max(1, std::atoi(arguments[1].c_str())) : 7;
   const int coldRuns = std::max(1, runs / 3);
   const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
   std::vector<BenchTree> trees(4);
@@ -196,22 +210,29 @@ int main(int argc, char** argv) {
   trees[2].name = "120 folders of 2,500 files";
   trees[3].shape = EnsureMixedTree(root, trees[3].top);
   trees[3].name = "mixed";
-  const bool cold = DropCaches();
+  if (withHuge) {
+    BenchTree hugeTree;
+    hugeTree.shape = EnsureHugeTree(root, hugeTree.top);
+    hugeTree.name = "huge: 20,020 folders of 100 files";
+    trees.insert(trees.begin(), std::move(hugeTree));
+  }
+  const std::size_t depths[] = {2500, 5000, 10000, 20000};
+  std::vector<CString> chainTops;
+  for (std::size_t levels : depths) chainTops.emplace_back(EnsureChain(root, levels).c_str());
+  const std::string smallTop = EnsureSmallTree(root);
+  if (makeOnly) return 0;
+  const bool cold = !warmOnly && DropCaches();
 
   std::printf("x floor: the median against the single-threaded floor's on the same tree, warm or cold\n");
   PrintHeading("x floor", "peak memory");
   bool agree = true;
   for (const BenchTree& tree : trees) agree = MeasureTree(tree, runs, coldRuns, cold, processors) && agree;
-  if (!cold) std::printf("\ncold runs skipped: this process may not drop the page cache (it takes root)\n");
+  if (!cold)
+    std::printf("\ncold runs skipped: they take root, to drop the page cache, and no --warm\n");
 
   // Depth: one path found at the bottom of each chain, on all threads.
-  const std::size_t depths[] = {2500, 5000, 10000, 20000};
   std::vector<Result> chains;
-  std::vector<CString> chainTops;
-  for (std::size_t levels : depths) {
-    chains.emplace_back(std::to_string(levels) + " levels");
-    chainTops.emplace_back(EnsureChain(root, levels).c_str());
-  }
+  for (std::size_t levels : depths) chains.emplace_back(std::to_string(levels) + " levels");
   std::vector<std::function<void()>> contenders;
   std::vector<Result*> results;
   for (std::size_t k = 0; k < chains.size(); ++k) {
@@ -229,10 +250,17 @@ int main(int argc, char** argv) {
   }
 
   // A small tree, where the threads must cost nothing: many calls a round, timed together.
-  const CString small(EnsureSmallTree(root).c_str());
-  Result sequential{"small tree, 1 thread"}, parallel{"small tree, all threads"};
-  contenders.clear();
+  const CString small(smallTop.c_str());
+  Result smallFloor{"small tree, floor"}, sequential{"small tree, 1 thread"}, parallel{"small tree, all threads"};
   constexpr int kCallsPerRound = 200;
+  contenders = {[&] {
+    RunInProcess<std::vector<std::u16string>>(smallFloor, [&](std::vector<std::u16string>& paths) {
+      for (int call = 0; call < kCallsPerRound; ++call) {
+        paths.clear();
+        FloorWalk(smallTop, u".wav", paths);
+      }
+    });
+  }};
   for (auto [result, threads] : {std::pair{&sequential, std::size_t{1}}, std::pair{&parallel, std::size_t{0}}}) {
     contenders.push_back([&, result, threads] {
       RunInProcess<std::vector<CString>>(*result, [&](std::vector<CString>& files) {
@@ -243,12 +271,14 @@ int main(int argc, char** argv) {
       });
     });
   }
-  RunRounds(runs, contenders, {&sequential, &parallel});
+  RunRounds(runs, contenders, {&smallFloor, &sequential, &parallel});
   std::printf("\nsmall tree: 100 files in 10 directories, %d calls a round\n", kCallsPerRound);
-  std::printf("%-44s %10s %9s %8s\n", "", "µs a call", "x 1 thr.", "found");
-  for (const Result* result : {&sequential, &parallel}) {
+  std::printf("%-44s %10s %9s %8s  %s\n", "", "µs a call", "x 1 thr.", "found", "x floor");
+  for (const Result* result : {&smallFloor, &sequential, &parallel}) {
+    char againstFloor[32];
+    std::snprintf(againstFloor, sizeof againstFloor, "%.2f", result->Median() / smallFloor.Median());
     PrintRow(result->name, result->Median() * 1000 / kCallsPerRound, result->Median() / sequential.Median(),
-             std::to_string(result->found), "");
+             std::to_string(result->found), againstFloor);
     agree = agree && result->found == 70;
   }
 

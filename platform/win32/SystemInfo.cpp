@@ -12,4 +12,7 @@ int ProcessorCount() {
   return static_cast<int>(info.dwNumberOfProcessors);
 }
 
+// A Windows process has no limit on the address space it reserves, only on what it commits.
+bool AddressSpaceLimited() { return false; }
+
 }  // namespace k7q::platform

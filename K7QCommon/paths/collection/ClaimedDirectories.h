@@ -11,10 +11,17 @@
 
 namespace k7q::paths {
 
-class ClaimedDirectories {
+// Where a walk claims the directories it enters.
+class DirectoryClaims {
  public:
+  virtual ~DirectoryClaims() = default;
   // True when no route had claimed `identity` before; this one now has.
-  bool Claim(const platform::DirectoryIdentity& identity);
+  virtual bool Claim(const platform::DirectoryIdentity& identity) = 0;
+};
+
+class ClaimedDirectories final : public DirectoryClaims {
+ public:
+  bool Claim(const platform::DirectoryIdentity& identity) override;
 
  private:
   // Split so that threads entering different directories seldom wait for each other.

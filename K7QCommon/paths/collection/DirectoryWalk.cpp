@@ -24,6 +24,15 @@ constexpr std::size_t kOutputAheadOfDrain = 16 * kFilesPerHandOver;
 
 // A period and then neither a period nor a separator: the last period of a name that ends with
 // it is its own.
+// A piece ahead of the collecting thread may come to hold much: it grows by a quarter at a
+// time, not to twice its size, so that it keeps little slack on many threads at once.
+template <class T>
+void AppendTightly(std::vector<T>& to, std::vector<T>& from) {
+  const std::size_t size = to.size() + from.size();
+  if (size > to.capacity()) to.reserve(size + size / 4);
+  std::move(from.begin(), from.end(), std::back_inserter(to));
+}
+
 bool EndsEveryNameItIsIn(WideView extension) {
   return !extension.empty() && extension.front() == u'.' &&
          extension.find_first_of(K7Q_TEXT("./\\"), 1) == WideView::npos;
@@ -31,7 +40,7 @@ bool EndsEveryNameItIsIn(WideView extension) {
 
 }  // namespace
 
-DirectoryWalk::DirectoryWalk(const CString& extension, ClaimedDirectories& claims, SearchHandles& handles,
+DirectoryWalk::DirectoryWalk(const CString& extension, DirectoryClaims& claims, SearchHandles& handles,
                              WalkHost* host, std::size_t handleShare, bool keepsNearDrain,
                              std::function<void(std::size_t)> afterDirectory)
     : extension_(extension),
@@ -260,8 +269,8 @@ void DirectoryWalk::MarkUnreadable(DWORD error) {
 
 void DirectoryWalk::Mark(WalkMark mark) {
   if (straight_ != nullptr) {
-    // Alone, the walk claims in the order itself: it enters only what it keeps, and passes over
-    // and hands off nothing that needs a mark.
+    // In the order, the walk claims in the order itself: it enters only what it keeps, and
+    // passes over and hands off nothing that needs a mark.
     if (mark.kind == WalkMark::Kind::kEntered) straight_->Entered(mark.identity);
     if (mark.kind == WalkMark::Kind::kUnreadable) straight_->Unreadable(mark.path, mark.error);
     return;
@@ -278,8 +287,8 @@ void DirectoryWalk::Flush(bool finished) {
   if (output.Empty()) {
     std::swap(output, batch_);
   } else {
-    std::move(batch_.files.begin(), batch_.files.end(), std::back_inserter(output.files));
-    std::move(batch_.marks.begin(), batch_.marks.end(), std::back_inserter(output.marks));
+    AppendTightly(output.files, batch_.files);
+    AppendTightly(output.marks, batch_.marks);
   }
   piece_->finished = finished;
   if (piece_->awaited) piece_->changed.notify_all();

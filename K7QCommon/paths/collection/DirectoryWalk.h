@@ -44,14 +44,19 @@ class DirectoryWalk {
   // that `keepsNearDrain` waits, its handles closed, while its piece holds more output than the
   // collecting thread has taken than a bound: so that memory stays near the list's, however far
   // ahead of the order its thread walks. The collecting thread's own walk must not.
-  DirectoryWalk(const CString& extension, ClaimedDirectories& claims, SearchHandles& handles, WalkHost* host,
+  DirectoryWalk(const CString& extension, DirectoryClaims& claims, SearchHandles& handles, WalkHost* host,
                 std::size_t handleShare, bool keepsNearDrain, std::function<void(std::size_t)> afterDirectory = {});
 
   // Walks `piece` to its end, appending to its output, and marks it finished.
   void Walk(WalkPiece& piece);
-  // For the only walk of a search on one thread, whose result is in order as it comes: found
-  // paths, directories entered and unreadable ones go to `sink` at once, not through the output.
+  // For a walk whose result is in order as it comes (the only walk of a search on one thread,
+  // the calling thread's before others join, a directory walked after all where it stands):
+  // found paths, directories entered and unreadable ones go to `sink` at once, not through the
+  // output.
   void HandStraightTo(FileSink& sink) { straight_ = &sink; }
+  // From the next entry on, the result goes through the piece's output, marked for the ordered
+  // hand-over, as other threads now walk beside this one.
+  void HandThroughOutput() { straight_ = nullptr; }
 
  private:
   struct Level {
@@ -117,7 +122,7 @@ class DirectoryWalk {
   void Stop();
 
   const CString& extension_;
-  ClaimedDirectories& claims_;
+  DirectoryClaims& claims_;
   SearchHandles& handles_;
   WalkHost* host_;
   std::size_t handleShare_;

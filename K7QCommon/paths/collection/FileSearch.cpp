@@ -10,6 +10,9 @@
 namespace k7q::paths {
 
 std::size_t SearchThreads() {
+  // Where the address space is capped, the space other threads would take could be the list's
+  // that one thread completes within.
+  if (platform::AddressSpaceLimited()) return 1;
   std::size_t threads = static_cast<std::size_t>(std::max(1, platform::ProcessorCount()));
   if (const char* cap = std::getenv("K7QCOMMON_FIND_THREADS")) {
     char* end = nullptr;
@@ -29,7 +32,8 @@ FileSearch::FileSearch(const CString& extension, FileSink& sink, std::size_t thr
       callerWalk_(extension, claims_, handles_, this, handleShare_, false,
                   threads_ == 1 ? std::function<void(std::size_t)>()
                                 : [this](std::size_t entries) { AfterCallerDirectory(entries); }) {
-  if (threads_ == 1) callerWalk_.HandStraightTo(sink);
+  // Until other threads join, the walk claims in the order itself, as it does alone.
+  callerWalk_.HandStraightTo(threads_ == 1 ? sink : drain_.InOrder());
 }
 
 FileSearch::~FileSearch() {
@@ -101,18 +105,18 @@ bool FileSearch::HelpWhileWaiting(WalkPiece& awaited) {
   return true;
 }
 
-WalkPiece& FileSearch::WalkPassedOver(const CString& pattern) {
-  auto piece = std::make_unique<WalkPiece>();
+void FileSearch::WalkPassedOver(const CString& pattern) {
+  WalkPiece passedOver;
   platform::SearchStart start;
   if (platform::ResolveSearchPattern(pattern, start)) {
-    piece->path = std::move(start.root);
-    piece->namePattern = std::move(start.namePattern);
+    passedOver.path = std::move(start.root);
+    passedOver.namePattern = std::move(start.namePattern);
   }
-  WalkPiece& passedOver = Keep(std::move(piece));
-  // Claims of its own: those of the search are held by the routes it comes before.
-  ClaimedDirectories claims;
-  DirectoryWalk(extension_, claims, handles_, nullptr, handleShare_, false).Walk(passedOver);
-  return passedOver;
+  // Not the search's claims, which the routes it comes before hold, but those of the order:
+  // walked where it stands, it is the sequential walk, and holds nothing of what it finds.
+  DirectoryWalk walk(extension_, drain_.Entered(), handles_, nullptr, handleShare_, false);
+  walk.HandStraightTo(drain_.InOrder());
+  walk.Walk(passedOver);
 }
 
 void FileSearch::AfterCallerDirectory(std::size_t entries) {
@@ -127,6 +131,8 @@ void FileSearch::AfterCallerDirectory(std::size_t entries) {
 }
 
 void FileSearch::StartWorkers() {
+  // Threads ahead in the tree claim out of order from now on: the walk marks its output.
+  callerWalk_.HandThroughOutput();
   try {
     for (std::size_t k = 1; k < threads_; ++k) workers_.emplace_back([this] { Work(); });
   } catch (const std::system_error&) {

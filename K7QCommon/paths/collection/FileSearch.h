@@ -47,7 +47,7 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
   WalkPiece& HandOff(std::unique_ptr<WalkPiece> piece) override;
   bool ClaimsInOrder() const override { return !handedOff_.load(std::memory_order_relaxed); }
   bool HelpWhileWaiting(WalkPiece& awaited) override;
-  WalkPiece& WalkPassedOver(const CString& pattern) override;
+  void WalkPassedOver(const CString& pattern) override;
 
   WalkPiece& Keep(std::unique_ptr<WalkPiece> piece);
   void AfterCallerDirectory(std::size_t entries);
@@ -79,7 +79,8 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
 };
 
 // The number of threads a search may use: the processors online, capped by the environment
-// variable K7QCOMMON_FIND_THREADS (1 walks on the calling thread alone).
+// variable K7QCOMMON_FIND_THREADS (1 walks on the calling thread alone); one where the process's
+// address space is limited.
 std::size_t SearchThreads();
 
 }  // namespace k7q::paths

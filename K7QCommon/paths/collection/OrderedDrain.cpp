@@ -65,11 +65,7 @@ bool OrderedDrain::Drain(bool wait) {
           break;
         case WalkMark::Kind::kPassedOver:
           // The route that claimed it was not entered by its place here: this one comes first.
-          if (cursor->skipping == 0 && !entered_.Contains(mark.identity)) {
-            WalkPiece& piece = search_.WalkPassedOver(mark.path);
-            cursors_.emplace_back(&piece);
-            nested = true;
-          }
+          if (cursor->skipping == 0 && !entered_.Contains(mark.identity)) search_.WalkPassedOver(mark.path);
           break;
         case WalkMark::Kind::kUnreadable:
           if (cursor->skipping == 0) sink_.Unreadable(mark.path, mark.error);
@@ -85,15 +81,15 @@ bool OrderedDrain::Drain(bool wait) {
 }
 
 OrderedDrain::Refilled OrderedDrain::Refill(Cursor& cursor) {
-  cursor.taken.files.clear();
-  cursor.taken.marks.clear();
+  cursor.taken.Clear();
   cursor.file = cursor.mark = 0;
   WalkPiece& piece = *cursor.piece;
   const std::lock_guard lock(piece.mutex);
   if (piece.output.Empty() && !piece.finished) return Refilled::kNotYet;
   if (piece.output.Empty()) {
     // Done with: its buffers go now, not when the search ends.
-    piece.output = {};
+    piece.output.files.shrink_to_fit();
+    piece.output.marks.shrink_to_fit();
     return Refilled::kFinished;
   }
   std::swap(cursor.taken, piece.output);
@@ -107,6 +103,13 @@ void OrderedDrain::Await(WalkPiece& piece) {
   piece.awaited = true;
   piece.changed.wait_for(lock, std::chrono::milliseconds(1), [&] { return !piece.output.Empty() || piece.finished; });
   piece.awaited = false;
+}
+
+void OrderedDrain::InOrderSink::Entered(const platform::DirectoryIdentity& identity) {
+  // A walk that could not identify a directory names it by the empty identity, which no
+  // directory has: it stands for no route.
+  if (identity != platform::DirectoryIdentity{}) drain_.entered_.Insert(identity);
+  drain_.sink_.Entered(identity);
 }
 
 void OrderedDrain::Hand(Cursor& cursor, std::size_t count) {

@@ -9,8 +9,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "paths/collection/IdentitySet.h"
+#include "paths/collection/ClaimedDirectories.h"
 #include "paths/collection/FileSink.h"
+#include "paths/collection/IdentitySet.h"
 #include "paths/collection/WalkPiece.h"
 
 namespace k7q::paths {
@@ -26,8 +27,9 @@ class OrderedDrain {
     // the walking threads hand this one a piece as soon as they can. The walk may drain what is
     // settled meanwhile (Drain without waiting).
     virtual bool HelpWhileWaiting(WalkPiece& awaited) = 0;
-    // Walks the directory that `pattern` searches on this thread, by a walk of its own.
-    virtual WalkPiece& WalkPassedOver(const CString& pattern) = 0;
+    // Walks the directory that `pattern` searches on this thread, by a walk of its own that
+    // comes first in the order: it claims from Entered() and hands its result to InOrder().
+    virtual void WalkPassedOver(const CString& pattern) = 0;
   };
 
   // `claimsInOrder`: the search walks on one thread, where a directory is claimed only when it is
@@ -41,7 +43,26 @@ class OrderedDrain {
   // what is there now, up to a directory to walk after all. Answers whether every piece is done.
   bool Drain(bool wait);
 
+  // For a walk on the collecting thread whose result comes before all that is not handed over
+  // yet: it hands that result here at once, holding none of it, and the directories it enters
+  // count as entered in the order.
+  FileSink& InOrder() { return inOrder_; }
+  // The directories entered so far in the order: such a walk claims from these alone, as one
+  // thread walking the whole search would. The collecting thread's alone.
+  DirectoryClaims& Entered() { return inOrder_; }
+
  private:
+  class InOrderSink final : public FileSink, public DirectoryClaims {
+   public:
+    explicit InOrderSink(OrderedDrain& drain) : drain_(drain) {}
+    void Found(CString&& path) override { drain_.sink_.Found(std::move(path)); }
+    void Entered(const platform::DirectoryIdentity& identity) override;
+    void Unreadable(const CString& directory, DWORD error) override { drain_.sink_.Unreadable(directory, error); }
+    bool Claim(const platform::DirectoryIdentity& identity) override { return drain_.entered_.Insert(identity); }
+
+   private:
+    OrderedDrain& drain_;
+  };
   struct Cursor {
     explicit Cursor(WalkPiece* drained) : piece(drained) {}
     WalkPiece* piece;
@@ -65,6 +86,7 @@ class OrderedDrain {
   std::vector<WalkPiece*> queued_;  // pieces after the current ones, in order
   std::size_t nextQueued_ = 0;
   IdentitySet entered_;
+  InOrderSink inOrder_{*this};
 };
 
 }  // namespace k7q::paths

@@ -38,10 +38,21 @@ struct WalkMark {
   DWORD error = 0;  // kUnreadable
 };
 
+// Paths and marks a walk hands over at a time, whose buffers go round between the walk and the
+// collecting thread: a bigger buffer is let go once emptied, so that none keeps the size of the
+// most a piece ever held.
+inline constexpr std::size_t kOutputKeptForReuse = 4096;
+
 struct WalkOutput {
   std::vector<CString> files;
   std::vector<WalkMark> marks;
   bool Empty() const { return files.empty() && marks.empty(); }
+  void Clear() {
+    files.clear();
+    marks.clear();
+    if (files.capacity() > kOutputKeptForReuse) files = {};
+    if (marks.capacity() > kOutputKeptForReuse) marks = {};
+  }
 };
 
 struct WalkPiece {

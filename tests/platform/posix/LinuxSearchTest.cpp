@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The file search on what only Linux has: names that are not UTF-8, the kernel's own trees, a
 // process limit on open files (Windows has none to speak of) that a deep tree would exhaust at one
-// handle per level, and directories that another user may not read.
+// handle per level, one on the address space, and directories that another user may not read.
 #include <gtest/gtest.h>
 
 #include <K7QCommon.h>
@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -220,6 +222,57 @@ TEST(DescriptorShortage, TheListIsWholeWithFewFreeDescriptors) {
       EXPECT_EQ(status, 0) << "limit " << (limit == 0 ? "4 free" : std::to_string(limit)) << ", " << threads
                            << " threads";
     }
+  }
+}
+
+// The address space this process has mapped.
+std::size_t MappedBytes() {
+  std::size_t pages = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%zu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// With the address space capped a little above what the search takes on one thread, as a user
+// may cap it (ulimit -v), it completes on every number of threads the user asks for. The paths
+// are long, so that the list is most of what the search takes; each cap in a child process.
+TEST(AddressSpaceLimit, TheSearchCompletesOnEveryThreadCount) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's shadow memory takes address space of its own";
+#endif
+  TempTree tree;
+  std::string deep;
+  for (char level = 'a'; level < 'e'; ++level) deep += std::string(200, level) + "/";
+  tree.Dir(deep);
+  {
+    const int at = open(tree.At(deep).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(at, 0);
+    for (int k = 0; k < 5000; ++k)
+      close(openat(at, ("take-" + std::to_string(k) + ".wav").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    close(at);
+  }
+  const SearchRecord expected = Reference(tree);
+  ASSERT_EQ(expected.files.size(), 5000u);
+  // Twice the list: room for one thread, not for the stacks and heaps of many.
+  std::size_t listBytes = 0;
+  for (const CString& file : expected.files) listBytes += sizeof(CString) + 2 * static_cast<std::size_t>(file.GetLength());
+  for (const std::size_t threads : kThreadCounts) {
+    const int status = InChild([&] {
+      setenv("K7QCOMMON_FIND_THREADS", std::to_string(threads).c_str(), 1);
+      const rlim_t cap = MappedBytes() + 2 * listBytes;
+      const struct rlimit limit{cap, cap};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+      std::vector<CString> files;
+      try {
+        K7QFindAllFile(tree.Text(), kWav, files);
+      } catch (const std::bad_alloc&) {
+        return 3;
+      }
+      return files == expected.files ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << threads << " threads";
   }
 }
 
