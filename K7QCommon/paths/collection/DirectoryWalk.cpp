@@ -78,7 +78,7 @@ void DirectoryWalk::Walk(WalkPiece& piece) {
 
 void DirectoryWalk::Run() {
   while (depth_ > 0) {
-    if (HandOffDue()) HandOff();
+    if (HandOffDue()) HandOffWhileWanted(false);
     Level& level = levels_[depth_ - 1];
     if (level.next == level.end) {
       Leave();
@@ -201,7 +201,7 @@ bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePatt
   }
   // What is left above goes to a thread that wants it before this directory is read, which for
   // a big one takes a while.
-  if (depth_ > 0 && host_ != nullptr && host_->WantsPiece()) HandOff();
+  if (depth_ > 0 && host_ != nullptr) HandOffWhileWanted(true);
   if (depth_ == levels_.size()) levels_.emplace_back();
   Level& level = levels_[depth_++];
   level.height = height;
@@ -224,7 +224,7 @@ bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePatt
   level.marked = true;
   level.handedOff = nullptr;
   Keep(depth_ - 1, std::move(directory));
-  if (host_ != nullptr && host_->WantsPiece()) HandOff();
+  if (host_ != nullptr) HandOffWhileWanted(false);
   Flush(false);
   if (afterDirectory_) afterDirectory_(listed);
   return true;

@@ -29,6 +29,11 @@ class WalkHost {
   virtual ~WalkHost() = default;
   // Whether a thread waits for a piece to walk.
   virtual bool WantsPiece() const = 0;
+  // Whether to hand off what is left above before reading a directory, which for a big one takes
+  // a while: a thread waits for a piece, or the queue holds fewer than one for each thread and
+  // none shallower than one starting `depth` directories below the searched one (the shallower,
+  // the bigger as a rule), so that the next thread to want one finds it there.
+  virtual bool WantsPieceBeforeRead(std::size_t depth) const = 0;
   // Queues a piece handed off; it stays the search's until the search ends.
   virtual WalkPiece& HandOff(std::unique_ptr<WalkPiece> piece) = 0;
   // Whether every claim so far was made in the search's own order, as before any hand-off:
@@ -111,7 +116,12 @@ class DirectoryWalk {
   void Uncounted(platform::DirectoryHandle& handle);      // closes one it counted
 
   // WalkHandOff.cpp: pieces for other threads.
-  void HandOff();
+  // Hands off while the host wants pieces (`beforeRead`: before a directory is read).
+  void HandOffWhileWanted(bool beforeRead);
+  // One piece; false when there is nothing worth handing off.
+  bool HandOff();
+  // The level that gives it.
+  std::size_t Giver();
   // Whether it is time to look for a thread that wants a piece, between two entries.
   bool HandOffDue();
   void Stop();

@@ -36,7 +36,7 @@ FileSearch::~FileSearch() {
     stopping_ = true;
   }
   work_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  if (firstWorker_.joinable()) firstWorker_.join();
 }
 
 void FileSearch::Search(const CString& pattern) {
@@ -82,7 +82,7 @@ bool FileSearch::HelpWhileWaiting(WalkPiece& awaited) {
   {
     const std::lock_guard lock(mutex_);
     auto queued = std::find(queue_.begin(), queue_.end(), &awaited);
-    if (queued == queue_.end()) queued = queue_.begin();
+    if (queued == queue_.end()) queued = Shallowest();
     callerWaiting_ = queued == queue_.end();
     if (!callerWaiting_) {
       piece = *queued;
@@ -114,9 +114,10 @@ WalkPiece& FileSearch::WalkPassedOver(const CString& pattern) {
 }
 
 void FileSearch::AfterCallerDirectory(std::size_t entries) {
-  if (workers_.empty() && threads_ > 1) {
-    callerEntries_ += entries;
-    if (callerEntries_ >= entriesBeforeThreads_) StartWorkers();
+  if (!started_.load(std::memory_order_relaxed) && threads_ > 1) {
+    callerEntries_ += entries + kEntriesPerDirectory;
+    // The calling thread pays for one thread's start; the others start one another.
+    if (callerEntries_ >= entriesBeforeThreads_) started_ = StartWorker(1, firstWorker_);
   }
   if (draining_) return;
   draining_ = true;
@@ -124,12 +125,23 @@ void FileSearch::AfterCallerDirectory(std::size_t entries) {
   draining_ = false;
 }
 
-void FileSearch::StartWorkers() {
+bool FileSearch::StartWorker(std::size_t index, std::thread& worker) {
   try {
-    for (std::size_t k = 1; k < threads_; ++k) workers_.emplace_back([this] { Work(); });
+    worker = std::thread([this, index] { RunWorker(index); });
+    return true;
   } catch (const std::system_error&) {
     // The system gives no more threads: the search goes on with those it has.
+    return false;
   }
+}
+
+void FileSearch::RunWorker(std::size_t index) {
+  // Started as a tree, so that the last thread runs after a few starts, not after all of them.
+  std::thread started[2];
+  for (std::size_t k = 0; k < 2 && 2 * index + k < threads_; ++k) StartWorker(2 * index + k, started[k]);
+  Work();
+  for (std::thread& worker : started)
+    if (worker.joinable()) worker.join();
 }
 
 void FileSearch::Work() {
@@ -141,8 +153,9 @@ void FileSearch::Work() {
     work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     --idle_;
     if (stopping_) return;
-    WalkPiece* piece = queue_.front();
-    queue_.pop_front();
+    const auto shallowest = Shallowest();
+    WalkPiece* piece = *shallowest;
+    queue_.erase(shallowest);
     UpdateWanted();
     if (Abandoned(*piece)) continue;
     lock.unlock();
@@ -151,6 +164,13 @@ void FileSearch::Work() {
   }
 }
 
-void FileSearch::UpdateWanted() { wanted_ = idle_ + (callerWaiting_ ? 1 : 0) - static_cast<int>(queue_.size()); }
+std::deque<WalkPiece*>::iterator FileSearch::Shallowest() {
+  return std::min_element(queue_.begin(), queue_.end(), [](const WalkPiece* a, const WalkPiece* b) { return a->depth < b->depth; });
+}
+
+void FileSearch::UpdateWanted() {
+  wanted_ = idle_ + (callerWaiting_ ? 1 : 0) - static_cast<int>(queue_.size());
+  stockAbove_ = queue_.empty() ? SIZE_MAX : queue_.size() >= threads_ ? 0 : (*Shallowest())->depth + 1;
+}
 
 }  // namespace k7q::paths
