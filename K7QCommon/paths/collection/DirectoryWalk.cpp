@@ -33,7 +33,7 @@ bool EndsEveryNameItIsIn(WideView extension) {
 
 DirectoryWalk::DirectoryWalk(const CString& extension, ClaimedDirectories& claims, SearchHandles& handles,
                              WalkHost* host, std::size_t handleShare, bool keepsNearDrain,
-                             std::function<void(std::size_t)> afterDirectory)
+                             std::function<void(std::size_t, std::size_t)> afterDirectory)
     : extension_(extension),
       claims_(claims),
       handles_(handles),
@@ -218,6 +218,7 @@ bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePatt
   level.next = 0;
   level.end = level.listing.entries.size();
   level.pendingDirectories = CountSubdirectories(level.listing, 0, level.end);
+  const std::size_t subdirectories = level.pendingDirectories;
   level.pathLength = path_.size();
   level.identity = identity;
   level.identified = identified;
@@ -226,7 +227,7 @@ bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePatt
   Keep(depth_ - 1, std::move(directory));
   if (host_ != nullptr) HandOffWhileWanted(false);
   Flush(false);
-  if (afterDirectory_) afterDirectory_(listed);
+  if (afterDirectory_) afterDirectory_(listed, subdirectories);
   return true;
 }
 

@@ -44,13 +44,14 @@ class WalkHost {
 class DirectoryWalk {
  public:
   // With no host, a walk of its own: it hands nothing off and marks every directory passed over.
-  // `afterDirectory` runs after each directory entered, with the number of its entries, once its
-  // output is handed over. `handleShare` is how many handles the walk keeps open at most. A walk
+  // `afterDirectory` runs after each directory entered, with the number of its entries and of the
+  // subdirectories among them, once its output is handed over. `handleShare` is how many handles the walk keeps open at most. A walk
   // that `keepsNearDrain` waits, its handles closed, while its piece holds more output than the
   // collecting thread has taken than a bound: so that memory stays near the list's, however far
   // ahead of the order its thread walks. The collecting thread's own walk must not.
   DirectoryWalk(const CString& extension, ClaimedDirectories& claims, SearchHandles& handles, WalkHost* host,
-                std::size_t handleShare, bool keepsNearDrain, std::function<void(std::size_t)> afterDirectory = {});
+                std::size_t handleShare, bool keepsNearDrain,
+                std::function<void(std::size_t, std::size_t)> afterDirectory = {});
 
   // Walks `piece` to its end, appending to its output, and marks it finished.
   void Walk(WalkPiece& piece);
@@ -132,7 +133,7 @@ class DirectoryWalk {
   WalkHost* host_;
   std::size_t handleShare_;
   const bool keepsNearDrain_;
-  std::function<void(std::size_t)> afterDirectory_;
+  std::function<void(std::size_t, std::size_t)> afterDirectory_;
   // Every name that ends with the extension has it: no name needs splitting.
   bool extensionEndsName_;
 

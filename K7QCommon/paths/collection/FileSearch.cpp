@@ -26,7 +26,9 @@ FileSearch::FileSearch(const CString& extension, FileSink& sink, std::size_t thr
       handleShare_(platform::DirectoryHandleBudget() / threads_),
       drain_(sink, *this, threads_ == 1),
       callerWalk_(extension, claims_, handles_, this, handleShare_, false,
-                  [this](std::size_t entries) { AfterCallerDirectory(entries); }) {
+                  [this](std::size_t entries, std::size_t subdirectories) {
+                    AfterCallerDirectory(entries, subdirectories);
+                  }) {
   if (threads_ == 1) callerWalk_.HandStraightTo(sink);
 }
 
@@ -113,9 +115,10 @@ WalkPiece& FileSearch::WalkPassedOver(const CString& pattern) {
   return passedOver;
 }
 
-void FileSearch::AfterCallerDirectory(std::size_t entries) {
+void FileSearch::AfterCallerDirectory(std::size_t entries, std::size_t subdirectories) {
   if (!started_.load(std::memory_order_relaxed) && threads_ > 1) {
-    callerEntries_ += entries + kEntriesPerDirectory;
+    // A subdirectory listed is work known to lie ahead: counted before it is entered.
+    callerEntries_ += entries + kEntriesPerDirectory * subdirectories;
     // The calling thread pays for one thread's start; the others start one another.
     if (callerEntries_ >= entriesBeforeThreads_) started_ = StartWorker(1, firstWorker_);
   }

@@ -31,8 +31,8 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
   // Entries of the directories the calling thread has entered before other threads join: a tree
   // smaller than this costs no thread start, and one directory of this many pays for them.
   static constexpr std::size_t kEntriesBeforeThreads = 4096;
-  // What a directory entered counts for beside its entries: opened, identified and read, it
-  // costs about as much as this many entries, so a tree of many small ones is worth threads too.
+  // What a subdirectory counts for beside its entries: opened, identified and read, it costs
+  // about as much as this many entries, so a tree of many small ones is worth threads too.
   static constexpr std::size_t kEntriesPerDirectory = 32;
 
   // At most `threads` threads, the calling one included.
@@ -58,7 +58,7 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
   WalkPiece& WalkPassedOver(const CString& pattern) override;
 
   WalkPiece& Keep(std::unique_ptr<WalkPiece> piece);
-  void AfterCallerDirectory(std::size_t entries);
+  void AfterCallerDirectory(std::size_t entries, std::size_t subdirectories);
   // Starts worker `index` (1 to threads - 1) in `worker`; false when the system gives no thread.
   bool StartWorker(std::size_t index, std::thread& worker);
   // Worker `index`: starts workers 2 index and 2 index + 1, works until the search ends, and
