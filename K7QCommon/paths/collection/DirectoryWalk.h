@@ -45,10 +45,11 @@ class DirectoryWalk {
  public:
   // With no host, a walk of its own: it hands nothing off and marks every directory passed over.
   // `afterDirectory` runs after each directory entered, with the number of its entries and of the
-  // subdirectories among them, once its output is handed over. `handleShare` is how many handles the walk keeps open at most. A walk
-  // that `keepsNearDrain` waits, its handles closed, while its piece holds more output than the
-  // collecting thread has taken than a bound: so that memory stays near the list's, however far
-  // ahead of the order its thread walks. The collecting thread's own walk must not.
+  // subdirectories among them, once its output is handed over. `handleShare` is how many handles
+  // the walk keeps open at most. A walk that `keepsNearDrain` waits, its handles closed, while its
+  // piece holds more output than the collecting thread has taken than a bound: so that memory
+  // stays near the list's, however far ahead of the order its thread walks. The collecting
+  // thread's own walk must not.
   DirectoryWalk(const CString& extension, ClaimedDirectories& claims, SearchHandles& handles, WalkHost* host,
                 std::size_t handleShare, bool keepsNearDrain,
                 std::function<void(std::size_t, std::size_t)> afterDirectory = {});

@@ -168,7 +168,8 @@ void FileSearch::Work() {
 }
 
 std::deque<WalkPiece*>::iterator FileSearch::Shallowest() {
-  return std::min_element(queue_.begin(), queue_.end(), [](const WalkPiece* a, const WalkPiece* b) { return a->depth < b->depth; });
+  return std::min_element(queue_.begin(), queue_.end(),
+                          [](const WalkPiece* a, const WalkPiece* b) { return a->depth < b->depth; });
 }
 
 void FileSearch::UpdateWanted() {
