@@ -42,7 +42,7 @@ bool EndsEveryNameItIsIn(WideView extension) {
 
 DirectoryWalk::DirectoryWalk(const CString& extension, DirectoryClaims& claims, SearchHandles& handles,
                              WalkHost* host, std::size_t handleShare, bool keepsNearDrain,
-                             std::function<void(std::size_t)> afterDirectory)
+                             std::function<void(std::size_t, std::size_t)> afterDirectory)
     : extension_(extension),
       claims_(claims),
       handles_(handles),
@@ -87,7 +87,7 @@ void DirectoryWalk::Walk(WalkPiece& piece) {
 
 void DirectoryWalk::Run() {
   while (depth_ > 0) {
-    if (HandOffDue()) HandOff();
+    if (HandOffDue()) HandOffWhileWanted(false);
     Level& level = levels_[depth_ - 1];
     if (level.next == level.end) {
       Leave();
@@ -210,7 +210,7 @@ bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePatt
   }
   // What is left above goes to a thread that wants it before this directory is read, which for
   // a big one takes a while.
-  if (depth_ > 0 && host_ != nullptr && host_->WantsPiece()) HandOff();
+  if (depth_ > 0 && host_ != nullptr) HandOffWhileWanted(true);
   if (depth_ == levels_.size()) levels_.emplace_back();
   Level& level = levels_[depth_++];
   level.height = height;
@@ -227,15 +227,16 @@ bool DirectoryWalk::Enter(platform::DirectoryHandle directory, WideView namePatt
   level.next = 0;
   level.end = level.listing.entries.size();
   level.pendingDirectories = CountSubdirectories(level.listing, 0, level.end);
+  const std::size_t subdirectories = level.pendingDirectories;
   level.pathLength = path_.size();
   level.identity = identity;
   level.identified = identified;
   level.marked = true;
   level.handedOff = nullptr;
   Keep(depth_ - 1, std::move(directory));
-  if (host_ != nullptr && host_->WantsPiece()) HandOff();
+  if (host_ != nullptr) HandOffWhileWanted(false);
   Flush(false);
-  if (afterDirectory_) afterDirectory_(listed);
+  if (afterDirectory_) afterDirectory_(listed, subdirectories);
   return true;
 }
 

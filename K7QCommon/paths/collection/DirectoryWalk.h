@@ -29,6 +29,11 @@ class WalkHost {
   virtual ~WalkHost() = default;
   // Whether a thread waits for a piece to walk.
   virtual bool WantsPiece() const = 0;
+  // Whether to hand off what is left above before reading a directory, which for a big one takes
+  // a while: a thread waits for a piece, or the queue holds fewer than one for each thread and
+  // none shallower than one starting `depth` directories below the searched one (the shallower,
+  // the bigger as a rule), so that the next thread to want one finds it there.
+  virtual bool WantsPieceBeforeRead(std::size_t depth) const = 0;
   // Queues a piece handed off; it stays the search's until the search ends.
   virtual WalkPiece& HandOff(std::unique_ptr<WalkPiece> piece) = 0;
   // Whether every claim so far was made in the search's own order, as before any hand-off:
@@ -39,13 +44,15 @@ class WalkHost {
 class DirectoryWalk {
  public:
   // With no host, a walk of its own: it hands nothing off and marks every directory passed over.
-  // `afterDirectory` runs after each directory entered, with the number of its entries, once its
-  // output is handed over. `handleShare` is how many handles the walk keeps open at most. A walk
-  // that `keepsNearDrain` waits, its handles closed, while its piece holds more output than the
-  // collecting thread has taken than a bound: so that memory stays near the list's, however far
-  // ahead of the order its thread walks. The collecting thread's own walk must not.
+  // `afterDirectory` runs after each directory entered, with the number of its entries and of the
+  // subdirectories among them, once its output is handed over. `handleShare` is how many handles
+  // the walk keeps open at most. A walk that `keepsNearDrain` waits, its handles closed, while its
+  // piece holds more output than the collecting thread has taken than a bound: so that memory
+  // stays near the list's, however far ahead of the order its thread walks. The collecting
+  // thread's own walk must not.
   DirectoryWalk(const CString& extension, DirectoryClaims& claims, SearchHandles& handles, WalkHost* host,
-                std::size_t handleShare, bool keepsNearDrain, std::function<void(std::size_t)> afterDirectory = {});
+                std::size_t handleShare, bool keepsNearDrain,
+                std::function<void(std::size_t, std::size_t)> afterDirectory = {});
 
   // Walks `piece` to its end, appending to its output, and marks it finished.
   void Walk(WalkPiece& piece);
@@ -116,7 +123,12 @@ class DirectoryWalk {
   void Uncounted(platform::DirectoryHandle& handle);      // closes one it counted
 
   // WalkHandOff.cpp: pieces for other threads.
-  void HandOff();
+  // Hands off while the host wants pieces (`beforeRead`: before a directory is read).
+  void HandOffWhileWanted(bool beforeRead);
+  // One piece; false when there is nothing worth handing off.
+  bool HandOff();
+  // The level that gives it.
+  std::size_t Giver();
   // Whether it is time to look for a thread that wants a piece, between two entries.
   bool HandOffDue();
   void Stop();
@@ -127,7 +139,7 @@ class DirectoryWalk {
   WalkHost* host_;
   std::size_t handleShare_;
   const bool keepsNearDrain_;
-  std::function<void(std::size_t)> afterDirectory_;
+  std::function<void(std::size_t, std::size_t)> afterDirectory_;
   // Every name that ends with the extension has it: no name needs splitting.
   bool extensionEndsName_;
 

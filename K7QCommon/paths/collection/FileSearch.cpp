@@ -30,8 +30,10 @@ FileSearch::FileSearch(const CString& extension, FileSink& sink, std::size_t thr
       drain_(sink, *this, threads_ == 1),
       // Alone, the walk has no threads to start and nothing to put in order between directories.
       callerWalk_(extension, claims_, handles_, this, handleShare_, false,
-                  threads_ == 1 ? std::function<void(std::size_t)>()
-                                : [this](std::size_t entries) { AfterCallerDirectory(entries); }) {
+                  threads_ == 1 ? std::function<void(std::size_t, std::size_t)>()
+                                : [this](std::size_t entries, std::size_t subdirectories) {
+                                    AfterCallerDirectory(entries, subdirectories);
+                                  }) {
   // Until other threads join, the walk claims in the order itself, as it does alone.
   callerWalk_.HandStraightTo(threads_ == 1 ? sink : drain_.InOrder());
 }
@@ -42,7 +44,7 @@ FileSearch::~FileSearch() {
     stopping_ = true;
   }
   work_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  if (firstWorker_.joinable()) firstWorker_.join();
 }
 
 void FileSearch::Search(const CString& pattern) {
@@ -88,7 +90,7 @@ bool FileSearch::HelpWhileWaiting(WalkPiece& awaited) {
   {
     const std::lock_guard lock(mutex_);
     auto queued = std::find(queue_.begin(), queue_.end(), &awaited);
-    if (queued == queue_.end()) queued = queue_.begin();
+    if (queued == queue_.end()) queued = Shallowest();
     callerWaiting_ = queued == queue_.end();
     if (!callerWaiting_) {
       piece = *queued;
@@ -119,10 +121,16 @@ void FileSearch::WalkPassedOver(const CString& pattern) {
   walk.Walk(passedOver);
 }
 
-void FileSearch::AfterCallerDirectory(std::size_t entries) {
-  if (workers_.empty() && threads_ > 1) {
-    callerEntries_ += entries;
-    if (callerEntries_ >= entriesBeforeThreads_) StartWorkers();
+void FileSearch::AfterCallerDirectory(std::size_t entries, std::size_t subdirectories) {
+  if (!started_.load(std::memory_order_relaxed) && threads_ > 1) {
+    // A subdirectory listed is work known to lie ahead: counted before it is entered.
+    callerEntries_ += entries + kEntriesPerDirectory * subdirectories;
+    // The calling thread pays for one thread's start; the others start one another.
+    if (callerEntries_ >= entriesBeforeThreads_) {
+      // Threads ahead in the tree claim out of order from now on: the walk marks its output.
+      callerWalk_.HandThroughOutput();
+      started_ = StartWorker(1, firstWorker_);
+    }
   }
   if (draining_) return;
   draining_ = true;
@@ -130,14 +138,23 @@ void FileSearch::AfterCallerDirectory(std::size_t entries) {
   draining_ = false;
 }
 
-void FileSearch::StartWorkers() {
-  // Threads ahead in the tree claim out of order from now on: the walk marks its output.
-  callerWalk_.HandThroughOutput();
+bool FileSearch::StartWorker(std::size_t index, std::thread& worker) {
   try {
-    for (std::size_t k = 1; k < threads_; ++k) workers_.emplace_back([this] { Work(); });
+    worker = std::thread([this, index] { RunWorker(index); });
+    return true;
   } catch (const std::system_error&) {
     // The system gives no more threads: the search goes on with those it has.
+    return false;
   }
+}
+
+void FileSearch::RunWorker(std::size_t index) {
+  // Started as a tree, so that the last thread runs after a few starts, not after all of them.
+  std::thread started[2];
+  for (std::size_t k = 0; k < 2 && 2 * index + k < threads_; ++k) StartWorker(2 * index + k, started[k]);
+  Work();
+  for (std::thread& worker : started)
+    if (worker.joinable()) worker.join();
 }
 
 void FileSearch::Work() {
@@ -149,8 +166,9 @@ void FileSearch::Work() {
     work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     --idle_;
     if (stopping_) return;
-    WalkPiece* piece = queue_.front();
-    queue_.pop_front();
+    const auto shallowest = Shallowest();
+    WalkPiece* piece = *shallowest;
+    queue_.erase(shallowest);
     UpdateWanted();
     if (Abandoned(*piece)) continue;
     lock.unlock();
@@ -159,6 +177,14 @@ void FileSearch::Work() {
   }
 }
 
-void FileSearch::UpdateWanted() { wanted_ = idle_ + (callerWaiting_ ? 1 : 0) - static_cast<int>(queue_.size()); }
+std::deque<WalkPiece*>::iterator FileSearch::Shallowest() {
+  return std::min_element(queue_.begin(), queue_.end(),
+                          [](const WalkPiece* a, const WalkPiece* b) { return a->depth < b->depth; });
+}
+
+void FileSearch::UpdateWanted() {
+  wanted_ = idle_ + (callerWaiting_ ? 1 : 0) - static_cast<int>(queue_.size());
+  stockAbove_ = queue_.empty() ? SIZE_MAX : queue_.size() >= threads_ ? 0 : (*Shallowest())->depth + 1;
+}
 
 }  // namespace k7q::paths

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,9 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
   // Entries of the directories the calling thread has entered before other threads join: a tree
   // smaller than this costs no thread start, and one directory of this many pays for them.
   static constexpr std::size_t kEntriesBeforeThreads = 4096;
+  // What a subdirectory counts for beside its entries: opened, identified and read, it costs
+  // about as much as this many entries, so a tree of many small ones is worth threads too.
+  static constexpr std::size_t kEntriesPerDirectory = 32;
 
   // At most `threads` threads, the calling one included.
   FileSearch(const CString& extension, FileSink& sink, std::size_t threads,
@@ -44,16 +48,27 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
 
  private:
   bool WantsPiece() const override { return wanted_.load(std::memory_order_relaxed) > 0; }
+  bool WantsPieceBeforeRead(std::size_t depth) const override {
+    return started_.load(std::memory_order_relaxed) &&
+           (wanted_.load(std::memory_order_relaxed) >= 0 || depth < stockAbove_.load(std::memory_order_relaxed));
+  }
   WalkPiece& HandOff(std::unique_ptr<WalkPiece> piece) override;
   bool ClaimsInOrder() const override { return !handedOff_.load(std::memory_order_relaxed); }
   bool HelpWhileWaiting(WalkPiece& awaited) override;
   void WalkPassedOver(const CString& pattern) override;
 
   WalkPiece& Keep(std::unique_ptr<WalkPiece> piece);
-  void AfterCallerDirectory(std::size_t entries);
-  void StartWorkers();
+  void AfterCallerDirectory(std::size_t entries, std::size_t subdirectories);
+  // Starts worker `index` (1 to threads - 1) in `worker`; false when the system gives no thread.
+  bool StartWorker(std::size_t index, std::thread& worker);
+  // Worker `index`: starts workers 2 index and 2 index + 1, works until the search ends, and
+  // joins the two.
+  void RunWorker(std::size_t index);
   void Work();
-  void UpdateWanted();  // with `mutex_` held
+  // With `mutex_` held.
+  void UpdateWanted();
+  // The queued piece to walk next: the shallowest, the first of those.
+  std::deque<WalkPiece*>::iterator Shallowest();
 
   const CString& extension_;
   const std::size_t threads_;
@@ -74,8 +89,12 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
   bool callerWaiting_ = false;  // the calling thread waits for a piece it needs, and would take one
   bool stopping_ = false;
   std::atomic<int> wanted_{0};  // idle threads without a queued piece
+  // Pieces starting above this depth are wanted in the queue: as deep as the shallowest queued
+  // one, while the queue holds fewer than one for each thread.
+  std::atomic<std::size_t> stockAbove_{SIZE_MAX};
   std::atomic<bool> handedOff_{false};
-  std::vector<std::thread> workers_;
+  std::atomic<bool> started_{false};  // worker 1 runs, and starts the others
+  std::thread firstWorker_;
 };
 
 // The number of threads a search may use: the processors online, capped by the environment

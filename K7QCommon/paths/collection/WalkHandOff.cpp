@@ -21,12 +21,26 @@ bool DirectoryWalk::HandOffDue() {
   return host_ != nullptr && host_->WantsPiece();
 }
 
-void DirectoryWalk::HandOff() {
+void DirectoryWalk::HandOffWhileWanted(bool beforeRead) {
+  // One piece for each thread that wants one, each the biggest left, so that none waits for this
+  // walk's next look.
+  for (;;) {
+    const bool wanted =
+        beforeRead ? host_->WantsPieceBeforeRead(piece_->depth + levels_[Giver()].height) : host_->WantsPiece();
+    if (!wanted || !HandOff()) return;
+  }
+}
+
+std::size_t DirectoryWalk::Giver() {
+  while (firstPending_ < depth_ && levels_[firstPending_].pendingDirectories == 0) ++firstPending_;
+  return firstPending_ < depth_ ? firstPending_ : depth_ - 1;
+}
+
+bool DirectoryWalk::HandOff() {
   // The shallowest level with a subdirectory left gives the biggest piece: all it has left, or
   // half of it when it is the level being walked. Where no level has one, the level being walked
   // gives the later half of its entries.
-  while (firstPending_ < depth_ && levels_[firstPending_].pendingDirectories == 0) ++firstPending_;
-  const std::size_t giver = firstPending_ < depth_ ? firstPending_ : depth_ - 1;
+  const std::size_t giver = Giver();
   Level& level = levels_[giver];
   const bool current = giver + 1 == depth_;
   std::size_t from = level.next;
@@ -38,7 +52,7 @@ void DirectoryWalk::HandOff() {
     } else if (level.end - level.next >= 2 * kEntriesPerFilePiece) {
       from = level.next + (level.end - level.next) / 2;
     } else {
-      return;
+      return false;
     }
   }
   auto piece = std::make_unique<WalkPiece>();
@@ -71,7 +85,9 @@ void DirectoryWalk::HandOff() {
   if (!current) Release(level);
   piece->handedOffBefore = level.handedOff;
   piece->givenBy = piece_;
+  piece->depth = piece_->depth + level.height;
   level.handedOff = &host_->HandOff(std::move(piece));
+  return true;
 }
 
 void DirectoryWalk::Stop() {

@@ -68,6 +68,7 @@ struct WalkPiece {
   bool identified = false;
   WalkPiece* handedOffBefore = nullptr;  // the giver's earlier hand-off from the same directory
   WalkPiece* givenBy = nullptr;          // the piece it was handed off from
+  std::size_t depth = 0;                 // directories between the searched one and where it starts
 
   // Set by the collecting thread when the piece lies inside a directory it skipped: its walk
   // may stop. See Abandoned().
