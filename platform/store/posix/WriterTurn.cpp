@@ -50,6 +50,7 @@ LONG RegistryStore::Commit() {
     if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
     return RegistryStatusOf(committed);
   }
+  connection_.CheckpointWhenDue();
   // A -wal or -shm removed or replaced since the connection was made: what was committed went
   // where no other connection reads it, and a later checkpoint of this one would not reach the
   // store either. The next call connects anew.
