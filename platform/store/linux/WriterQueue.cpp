@@ -2,7 +2,9 @@
 // The queue holds nothing but record locks: each waiting writer takes a read lock on one byte of
 // the queue file, at the offset of its arrival time on the machine's monotonic clock, and its turn
 // has come when no running process holds a byte below it. Nothing is read from or written to the
-// file, so what is done to its contents cannot touch a caller, and no memory is shared.
+// file, so what is done to its contents cannot touch a caller, and no memory is shared. A writer
+// that releases SQLite's lock opens and closes the file, and the writer whose turn it is, watching
+// the file (inotify), tries at once rather than at its next look by the clock.
 //
 // Record locks are the process's own: the kernel drops them when it dies, and a child of fork()
 // starts without them. A lock answers who holds it, so a writer ahead that is stopped (a signal, a
@@ -12,6 +14,8 @@
 #include "store/WriterQueue.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "store/StoreFile.h"
@@ -34,6 +39,8 @@ using std::chrono::milliseconds;
 constexpr off_t kFirstTicket = 1;
 // How often a writer looks whether it has moved up.
 constexpr microseconds kTryEvery{20};  // its turn: it tries SQLite's lock
+// The same, for a writer told of each release: the lock may be held outside the queue too.
+constexpr milliseconds kTryUntoldEvery{1};
 // With writers ahead, it looks again at least this often, and at most this seldom.
 constexpr microseconds kNearLooksEvery{20};
 constexpr milliseconds kFarLooksAtMost{20};
@@ -180,7 +187,33 @@ void WriterQueue::Close() {
 
 void WriterQueue::CloseFile() {
   if (file_ >= 0) close(file_);
-  file_ = -1;
+  if (bell_ >= 0) close(bell_);
+  file_ = bell_ = -1;
+}
+
+void WriterQueue::LockReleased() {
+  if (path_.empty()) return;
+  // Whatever stands at the path now: opening it without following a link, blocking or taking a
+  // terminal does nothing but tell the watchers of a queue file.
+  const int file = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file >= 0) close(file);
+}
+
+void WriterQueue::DrainBell() {
+  alignas(inotify_event) char events[4096];
+  while (read(bell_, events, sizeof events) > 0) {
+  }
+}
+
+void WriterQueue::AwaitRelease(Clock::duration most) {
+  if (bell_ < 0) {
+    std::this_thread::sleep_for(most);
+    return;
+  }
+  const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(most).count();
+  const timespec timeout{static_cast<time_t>(wait / 1000000000), static_cast<long>(wait % 1000000000)};
+  pollfd bell{bell_, POLLIN, 0};
+  ppoll(&bell, 1, &timeout, nullptr);
 }
 
 void WriterQueue::Reopen() {
@@ -210,10 +243,17 @@ void WriterQueue::Reopen() {
     device_ = info.st_dev;
     inode_ = info.st_ino;
   }
+  // Without it (no descriptor or watch left), the writer in turn tries by the clock alone.
+  if (file_ < 0) return;
+  bell_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (bell_ >= 0 && inotify_add_watch(bell_, path_.c_str(), IN_CLOSE_NOWRITE | IN_DONT_FOLLOW) < 0) {
+    close(bell_);
+    bell_ = -1;
+  }
 }
 
 WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const std::function<Try()>& tryLock,
-                                              const std::function<void(Clock::duration)>& pause) {
+                                              const std::function<void(const std::function<void()>&)>& away) {
   // The file at the path may have been replaced or removed since: the queue is the file there now.
   struct stat info {};
   if (!path_.empty() &&
@@ -238,7 +278,10 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
     if (ticket != 0 && now - looked > slept + kLostTurnAfter) queue();
     looked = now;
     const off_t first = ticket == 0 ? ticket : FirstRunningHolder(file_, {kFirstTicket, ticket}, writersAhead);
-    if (first == ticket) {
+    const bool inTurn = first == ticket;
+    if (inTurn) {
+      // A release told of from here on ends the wait below.
+      if (bell_ >= 0) DrainBell();
       tried = tryLock();
       if (tried != Try::kBusy) break;
     }
@@ -246,10 +289,14 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
     // The writers ahead came one commit apart, or closer: the wait left is about the time between
     // the first one's arrival and this one's, and this writer looks again well before it ends.
     const auto ahead = std::chrono::duration_cast<microseconds>(std::chrono::nanoseconds(ticket - first));
+    const microseconds tryEvery = bell_ >= 0 ? kTryUntoldEvery : kTryEvery;
     const microseconds every =
-        first == ticket ? kTryEvery : std::clamp(ahead / 4, kNearLooksEvery, microseconds(kFarLooksAtMost));
+        inTurn ? tryEvery : std::clamp(ahead / 4, kNearLooksEvery, microseconds(kFarLooksAtMost));
     slept = std::min<Clock::duration>(every, deadline - Clock::now());
-    pause(slept);
+    if (inTurn)
+      away([&] { AwaitRelease(slept); });
+    else
+      away([&] { std::this_thread::sleep_for(slept); });
   }
   if (ticket != 0) LockTicket(file_, ticket, F_UNLCK);
   return tried;
