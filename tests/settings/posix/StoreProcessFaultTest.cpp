@@ -42,21 +42,6 @@ long long Stored(const std::string& name) {
   return K7QGetRegDWORD(Wide(name), value, kLevel1, kLevel2, nullptr) == 1 ? static_cast<long long>(value) : -1;
 }
 
-// The child's exit status, or -1 when it did not exit by itself within `seconds` (it is killed).
-int ExitWithin(pid_t child, int seconds) {
-  const auto until = Clock::now() + std::chrono::seconds(seconds);
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (Clock::now() > until) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(StoreFork, AChildForkedWhileItsParentWaitsForItsTurnHoldsNoTurn) {
   const ScratchStore directory;
   ASSERT_EQ(Write("Before", 1), 1);
@@ -118,7 +103,7 @@ TEST(StoreFork, ChildrenForkedWhileOtherThreadsReadAndWriteHaveWorkingCalls) {
       _exit(Write(name, static_cast<DWORD>(i)) == 1 && Stored(name) == i && Stored("Seed") == 1 ? 0 : 1);
     }
     // A child that inherited a lock held at the fork would wait the whole bound, or for ever.
-    failed += ExitWithin(child, 15) != 0;
+    failed += ReapWithin(child, std::chrono::seconds(15)) != 0;
   }
   stop = true;
   for (std::thread& caller : callers) caller.join();
@@ -248,7 +233,8 @@ TEST(StoreFirstUse, ManyProcessesOfManyThreadsMakeItOnceAndEveryWriteAnswers1) {
   }
   close(go[0]);
   close(go[1]);
-  for (const pid_t child : children) EXPECT_EQ(ExitWithin(child, 60), 0) << "a write answered 0";
+  for (const pid_t child : children)
+    EXPECT_EQ(ReapWithin(child, std::chrono::seconds(60)), 0) << "a write answered 0 (1), or hung (" << kChildOverran << ")";
   int stores = 0, drafts = 0;
   for (const auto& entry : fs::directory_iterator(store.parent_path())) {
     stores += entry.path().filename() == "registry.db";
@@ -258,5 +244,6 @@ TEST(StoreFirstUse, ManyProcessesOfManyThreadsMakeItOnceAndEveryWriteAnswers1) {
   EXPECT_EQ(drafts, 0) << "a store made aside was left behind";
   EXPECT_EQ(Stored("P0T0"), 2);
 }
+
 
 }  // namespace
