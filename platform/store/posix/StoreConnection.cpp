@@ -189,6 +189,7 @@ LONG StoreConnection::Open(const std::string& path, bool create) {
   if (status == kRegistrySuccess && content == StoreContent::kEmpty)
     status = writes ? MakeStore(db_, kBusyWait) : kRegistryFileNotFound;
   if (status == kRegistrySuccess && writes) status = Execute(db_, "PRAGMA synchronous=FULL");
+  if (status == kRegistrySuccess && writes) StoreFile::RemoveLeftDrafts(path);
   // In place of SQLite's checkpoint after a commit: CheckpointWhenDue.
   if (status == kRegistrySuccess && writes) sqlite3_wal_hook(db_, NoteLogFrames, &logFrames_);
   if (status == kRegistrySuccess) status = file_.Remember(path);

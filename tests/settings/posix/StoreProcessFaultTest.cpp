@@ -6,6 +6,7 @@
 
 #include <K7QCommon.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -245,5 +246,57 @@ TEST(StoreFirstUse, ManyProcessesOfManyThreadsMakeItOnceAndEveryWriteAnswers1) {
   EXPECT_EQ(Stored("P0T0"), 2);
 }
 
+// A writer killed while it placed a new store leaves its draft beside the store; whoever next makes
+// the store, or opens it to write, removes the drafts that no running writer holds, and only those.
+TEST(StoreFirstUse, DraftsLeftByWritersThatDiedGoWithTheNextWriterThatMakesOrOpensTheStore) {
+  const ScratchStore directory;
+  const struct {
+    const char* suffix;
+    bool old, held, stays;
+  } drafts[] = {
+      {"-new-4000000-0", true, false, false},  // its writer died placing it
+      {"-new-4000000-1", true, true, true},    // its writer still runs
+      {"-new-4000001-0", false, false, true},  // its writer is placing it now
+      {"-new-x-0", true, false, true},         // not a draft's name
+  };
+  // The store made by the first write, then opened by a process that connects anew.
+  const std::function<int()> writes[] = {[] { return Write("Drafts", 1); },
+                                         [] { return InChild([] { return Write("Drafts", 2) == 1 ? 0 : 1; }) == 0; }};
+  for (const auto& firstWrite : writes) {
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    std::vector<pid_t> holders;
+    for (const auto& draft : drafts) {
+      const std::string path = directory.store().string() + draft.suffix;
+      std::ofstream(path) << "draft";
+      const timespec aMinuteAgo[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+      if (draft.old) {
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), aMinuteAgo, 0), 0);
+      }
+      if (!draft.held) continue;
+      const pid_t holder = fork();
+      if (holder == 0) {
+        close(release[1]);
+        const int file = open(path.c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        char byte = 0;
+        if (file < 0 || fcntl(file, F_SETLK, &lock) != 0 || write(ready[1], "h", 1) != 1) _exit(1);
+        _exit(read(release[0], &byte, 1) < 0 ? 1 : 0);  // until the test lets go
+      }
+      holders.push_back(holder);
+      char byte = 0;
+      ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    }
+    EXPECT_EQ(firstWrite(), 1);
+    for (const auto& draft : drafts)
+      EXPECT_EQ(fs::exists(directory.store().string() + draft.suffix), draft.stays) << draft.suffix;
+    for (const int end : {ready[0], ready[1], release[1], release[0]}) close(end);
+    for (const pid_t holder : holders) EXPECT_EQ(ReapWithin(holder, std::chrono::seconds(10)), 0);
+    for (const auto& draft : drafts) fs::remove(directory.store().string() + draft.suffix);
+  }
+}
 
 }  // namespace
