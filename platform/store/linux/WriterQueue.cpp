@@ -39,11 +39,17 @@ using std::chrono::milliseconds;
 constexpr off_t kFirstTicket = 1;
 // How often a writer looks whether it has moved up.
 constexpr microseconds kTryEvery{20};  // its turn: it tries SQLite's lock
-// The same, for a writer told of each release: the lock may be held outside the queue too.
-constexpr milliseconds kTryUntoldEvery{1};
 // With writers ahead, it looks again at least this often, and at most this seldom.
 constexpr microseconds kNearLooksEvery{20};
 constexpr milliseconds kFarLooksAtMost{20};
+// A writer told of each release (LockReleased) looks again at each release once the writers ahead
+// of it came within kToldWithin of it, and by the clock besides: in turn every kTryUntoldEvery (the
+// lock may be held outside the queue, by one that tells nobody), behind it at half the wait left
+// but at most every kToldLooksEvery, so that the wakes of many waiters do not slow the commits they
+// wait for.
+constexpr milliseconds kToldWithin{1};
+constexpr milliseconds kTryUntoldEvery{1};
+constexpr microseconds kToldLooksEvery{200};
 // Each look asks the kernel at most this often (more where many writers ahead are stopped); a
 // queue that needs more counts as full.
 constexpr int kMostAsks = 256;
@@ -277,11 +283,11 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
     // Longer away than it slept: stopped, and maybe passed over meanwhile.
     if (ticket != 0 && now - looked > slept + kLostTurnAfter) queue();
     looked = now;
+    // A release told of from here on ends the wait below.
+    if (bell_ >= 0) DrainBell();
     const off_t first = ticket == 0 ? ticket : FirstRunningHolder(file_, {kFirstTicket, ticket}, writersAhead);
     const bool inTurn = first == ticket;
     if (inTurn) {
-      // A release told of from here on ends the wait below.
-      if (bell_ >= 0) DrainBell();
       tried = tryLock();
       if (tried != Try::kBusy) break;
     }
@@ -289,11 +295,12 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
     // The writers ahead came one commit apart, or closer: the wait left is about the time between
     // the first one's arrival and this one's, and this writer looks again well before it ends.
     const auto ahead = std::chrono::duration_cast<microseconds>(std::chrono::nanoseconds(ticket - first));
-    const microseconds tryEvery = bell_ >= 0 ? kTryUntoldEvery : kTryEvery;
+    const bool told = bell_ >= 0 && ahead <= kToldWithin;
     const microseconds every =
-        inTurn ? tryEvery : std::clamp(ahead / 4, kNearLooksEvery, microseconds(kFarLooksAtMost));
+        bell_ < 0 ? (inTurn ? kTryEvery : std::clamp(ahead / 4, kNearLooksEvery, microseconds(kFarLooksAtMost)))
+                  : (inTurn ? kTryUntoldEvery : std::clamp(ahead / 2, kToldLooksEvery, microseconds(kFarLooksAtMost)));
     slept = std::min<Clock::duration>(every, deadline - Clock::now());
-    if (inTurn)
+    if (told)
       away([&] { AwaitRelease(slept); });
     else
       away([&] { std::this_thread::sleep_for(slept); });
