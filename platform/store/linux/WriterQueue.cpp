@@ -198,7 +198,12 @@ void WriterQueue::CloseFile() {
 }
 
 void WriterQueue::LockReleased() {
-  if (path_.empty()) return;
+  // Nobody to tell while nobody queues: a writer that queues from now on finds the lock free.
+  struct flock queued {};
+  queued.l_type = F_WRLCK;
+  queued.l_whence = SEEK_SET;
+  queued.l_start = kFirstTicket;
+  if (path_.empty() || (file_ >= 0 && fcntl(file_, F_GETLK, &queued) == 0 && queued.l_type == F_UNLCK)) return;
   // Whatever stands at the path now: opening it without following a link, blocking or taking a
   // terminal does nothing but tell the watchers of a queue file.
   const int file = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
