@@ -211,8 +211,9 @@ void WriterQueue::LockReleased() {
 }
 
 void WriterQueue::DrainBell() {
+  // The events of a file watched have no names: a read that does not fill the buffer takes them all.
   alignas(inotify_event) char events[4096];
-  while (read(bell_, events, sizeof events) > 0) {
+  while (read(bell_, events, sizeof events) == static_cast<ssize_t>(sizeof events)) {
   }
 }
 
@@ -282,14 +283,16 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
   if (file_ >= 0) queue();
   auto looked = Clock::now();
   Clock::duration slept{};
+  bool watching = false;  // for a release, in the wait before
   Try tried = Try::kBusy;
   for (;;) {
     const auto now = Clock::now();
     // Longer away than it slept: stopped, and maybe passed over meanwhile.
     if (ticket != 0 && now - looked > slept + kLostTurnAfter) queue();
     looked = now;
-    // A release told of from here on ends the wait below.
-    if (bell_ >= 0) DrainBell();
+    // A release told of from here on ends the wait below. Before a first wait for one, a release
+    // told of long ago may end it at once: one look more.
+    if (watching) DrainBell();
     const off_t first = ticket == 0 ? ticket : FirstRunningHolder(file_, {kFirstTicket, ticket}, writersAhead);
     const bool inTurn = first == ticket;
     if (inTurn) {
@@ -305,6 +308,7 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
         bell_ < 0 ? (inTurn ? kTryEvery : std::clamp(ahead / 4, kNearLooksEvery, microseconds(kFarLooksAtMost)))
                   : (inTurn ? kTryUntoldEvery : std::clamp(ahead / 2, kToldLooksEvery, microseconds(kFarLooksAtMost)));
     slept = std::min<Clock::duration>(every, deadline - Clock::now());
+    watching = told;
     if (told)
       away([&] { AwaitRelease(slept); });
     else
