@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/ScratchStore.h"
 #include "support/WideText.h"
 
@@ -58,21 +59,6 @@ pid_t Fork(const std::function<int()>& body) {
   const pid_t child = fork();
   if (child == 0) _exit(body());
   return child;
-}
-
-// The child's exit code; -1 when a signal ended it, -2 when it did not end within `ms` (then killed).
-int Reap(pid_t child, int ms = 60000) {
-  const auto until = Clock::now() + milliseconds(ms);
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (Clock::now() > until) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -2;
-    }
-    Pause(2);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int Write(const std::string& name, DWORD value) {
@@ -108,8 +94,8 @@ Probe RunProbe(const std::string& tag) {
     answers[1].ms = MsSince(start);
     return 0;
   });
-  Reap(writer, 30000);
-  Reap(reader, 30000);
+  ReapWithin(writer, std::chrono::seconds(30));
+  ReapWithin(reader, std::chrono::seconds(30));
   const Probe probe{answers[0], answers[1]};
   munmap(answers, sizeof(Timed) * 2);
   return probe;
@@ -144,7 +130,7 @@ class LockHolder {
     if (pid_ < 0) return;
     const char byte = 'r';
     if (write(release_[1], &byte, 1) != 1) kill(pid_, SIGKILL);
-    Reap(pid_);
+    ReapWithin(pid_);
     close(release_[0]);
     close(release_[1]);
     pid_ = -1;
@@ -169,7 +155,7 @@ class QueuedWriter {
   ~QueuedWriter() { munmap(answer_, sizeof(Timed)); }
   pid_t Pid() const { return pid_; }
   Timed Finish() {
-    Reap(pid_);
+    ReapWithin(pid_);
     return *answer_;
   }
 
@@ -202,7 +188,7 @@ class BackgroundWriter {
   void Kill() {
     if (pid_ < 0) return;
     kill(pid_, SIGKILL);
-    Reap(pid_);
+    ReapWithin(pid_);
     pid_ = -1;
   }
   long Refused() const { return counts_[1]; }
@@ -214,7 +200,7 @@ class BackgroundWriter {
     Kill();
     auto* lost = Shared<std::atomic<long>>();
     const long total = counts_[0] + counts_[1];
-    Reap(Fork([&] {
+    ReapWithin(Fork([&] {
       for (long n = first; n < total; ++n) {
         DWORD value = 0;
         const bool found = Read("bg" + std::to_string(n), value) == 1 && value == static_cast<DWORD>(n);
@@ -240,7 +226,7 @@ class BackgroundWriter {
 };
 
 void Seed() {
-  Reap(Fork([] { return Write("seed", 1) == 1 ? 0 : 1; }));
+  ReapWithin(Fork([] { return Write("seed", 1) == 1 ? 0 : 1; }));
 }
 
 std::string AnswerText(const Timed& timed) {
@@ -348,7 +334,7 @@ void ProcessFaults() {
     });
     while (*child == 0) Pause(1);
     kill(parent, SIGKILL);
-    Reap(parent);
+    ReapWithin(parent);
     holder.Release();
     const Probe probe = RunProbe("e");
     while (kill(*child, 0) == 0) Pause(5);
@@ -361,7 +347,7 @@ void ProcessFaults() {
     Seed();
     constexpr int kChildren = 8;
     auto* answers = Shared<Timed>(2 * kChildren);
-    const int parent = Reap(Fork([&] {
+    const int parent = ReapWithin(Fork([&] {
       std::atomic<bool> stop{false};
       std::vector<std::thread> callers;
       for (int thread = 0; thread < 4; ++thread)
@@ -384,7 +370,7 @@ void ProcessFaults() {
           answers[2 * i + 1].ms = MsSince(start);
           return 0;
         });
-        Reap(child, 30000);
+        ReapWithin(child, std::chrono::seconds(30));
       }
       stop = true;
       for (std::thread& caller : callers) caller.join();
@@ -516,7 +502,7 @@ void FirstUse(int processes, int threads, const char* row) {
   Pause(500);  // every process and thread started and waiting
   *go = true;
   int failed = 0;
-  for (const pid_t child : children) failed += Reap(child, 120000) != 0;
+  for (const pid_t child : children) failed += ReapWithin(child, std::chrono::minutes(2)) != 0;
   std::vector<long> reads(micros, micros + calls);
   std::sort(reads.begin(), reads.end());
   int stores = 0, drafts = 0;
@@ -568,7 +554,7 @@ void StoppedForLong(int seconds) {
     }));
   Pause(seconds * 1000);
   *stop = true;
-  for (const pid_t writer : writers) Reap(writer);
+  for (const pid_t writer : writers) ReapWithin(writer);
   kill(stopped->Pid(), SIGCONT);
   const Timed late = stopped->Finish();
   std::printf("%-28s %ld writes by %d writers in %d s: %ld refused, slowest %.1f ms; the stopped one, let go: %d\n",
@@ -598,7 +584,7 @@ void Fairness(int writers, int seconds) {
       }));
     Pause(200 + 2 * count);
     *go = true;
-    for (const pid_t child : children) Reap(child, 1000 * (seconds + 60));
+    for (const pid_t child : children) ReapWithin(child, milliseconds(1000 * (seconds + 60)));
     std::vector<long> each(counts, counts + count);
     std::sort(each.begin(), each.end());
     long total = 0;

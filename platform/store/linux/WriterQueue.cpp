@@ -2,7 +2,9 @@
 // The queue holds nothing but record locks: each waiting writer takes a read lock on one byte of
 // the queue file, at the offset of its arrival time on the machine's monotonic clock, and its turn
 // has come when no running process holds a byte below it. Nothing is read from or written to the
-// file, so what is done to its contents cannot touch a caller, and no memory is shared.
+// file, so what is done to its contents cannot touch a caller, and no memory is shared. A writer
+// that releases SQLite's lock opens and closes the file, and the writer whose turn it is, watching
+// the file (inotify), tries at once rather than at its next look by the clock.
 //
 // Record locks are the process's own: the kernel drops them when it dies, and a child of fork()
 // starts without them. A lock answers who holds it, so a writer ahead that is stopped (a signal, a
@@ -12,6 +14,8 @@
 #include "store/WriterQueue.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "store/StoreFile.h"
@@ -37,6 +42,14 @@ constexpr microseconds kTryEvery{20};  // its turn: it tries SQLite's lock
 // With writers ahead, it looks again at least this often, and at most this seldom.
 constexpr microseconds kNearLooksEvery{20};
 constexpr milliseconds kFarLooksAtMost{20};
+// A writer told of each release (LockReleased) looks again at each release once the writers ahead
+// of it came within kToldWithin of it, and by the clock besides: in turn every kTryUntoldEvery (the
+// lock may be held outside the queue, by one that tells nobody), behind it at half the wait left
+// but at most every kToldLooksEvery, so that the wakes of many waiters do not slow the commits they
+// wait for.
+constexpr milliseconds kToldWithin{1};
+constexpr milliseconds kTryUntoldEvery{1};
+constexpr microseconds kToldLooksEvery{200};
 // Each look asks the kernel at most this often (more where many writers ahead are stopped); a
 // queue that needs more counts as full.
 constexpr int kMostAsks = 256;
@@ -180,7 +193,39 @@ void WriterQueue::Close() {
 
 void WriterQueue::CloseFile() {
   if (file_ >= 0) close(file_);
-  file_ = -1;
+  if (bell_ >= 0) close(bell_);
+  file_ = bell_ = -1;
+}
+
+void WriterQueue::LockReleased() {
+  // Nobody to tell while nobody queues: a writer that queues from now on finds the lock free.
+  struct flock queued {};
+  queued.l_type = F_WRLCK;
+  queued.l_whence = SEEK_SET;
+  queued.l_start = kFirstTicket;
+  if (path_.empty() || (file_ >= 0 && fcntl(file_, F_GETLK, &queued) == 0 && queued.l_type == F_UNLCK)) return;
+  // Whatever stands at the path now: opening it without following a link, blocking or taking a
+  // terminal does nothing but tell the watchers of a queue file.
+  const int file = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file >= 0) close(file);
+}
+
+void WriterQueue::DrainBell() {
+  // The events of a file watched have no names: a read that does not fill the buffer takes them all.
+  alignas(inotify_event) char events[4096];
+  while (read(bell_, events, sizeof events) == static_cast<ssize_t>(sizeof events)) {
+  }
+}
+
+void WriterQueue::AwaitRelease(Clock::duration most) {
+  if (bell_ < 0) {
+    std::this_thread::sleep_for(most);
+    return;
+  }
+  const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(most).count();
+  const timespec timeout{static_cast<time_t>(wait / 1000000000), static_cast<long>(wait % 1000000000)};
+  pollfd bell{bell_, POLLIN, 0};
+  ppoll(&bell, 1, &timeout, nullptr);
 }
 
 void WriterQueue::Reopen() {
@@ -210,10 +255,17 @@ void WriterQueue::Reopen() {
     device_ = info.st_dev;
     inode_ = info.st_ino;
   }
+  // Without it (no descriptor or watch left), the writer in turn tries by the clock alone.
+  if (file_ < 0) return;
+  bell_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (bell_ >= 0 && inotify_add_watch(bell_, path_.c_str(), IN_CLOSE_NOWRITE | IN_DONT_FOLLOW) < 0) {
+    close(bell_);
+    bell_ = -1;
+  }
 }
 
 WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const std::function<Try()>& tryLock,
-                                              const std::function<void(Clock::duration)>& pause) {
+                                              const std::function<void(const std::function<void()>&)>& away) {
   // The file at the path may have been replaced or removed since: the queue is the file there now.
   struct stat info {};
   if (!path_.empty() &&
@@ -231,14 +283,19 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
   if (file_ >= 0) queue();
   auto looked = Clock::now();
   Clock::duration slept{};
+  bool watching = false;  // for a release, in the wait before
   Try tried = Try::kBusy;
   for (;;) {
     const auto now = Clock::now();
     // Longer away than it slept: stopped, and maybe passed over meanwhile.
     if (ticket != 0 && now - looked > slept + kLostTurnAfter) queue();
     looked = now;
+    // A release told of from here on ends the wait below. Before a first wait for one, a release
+    // told of long ago may end it at once: one look more.
+    if (watching) DrainBell();
     const off_t first = ticket == 0 ? ticket : FirstRunningHolder(file_, {kFirstTicket, ticket}, writersAhead);
-    if (first == ticket) {
+    const bool inTurn = first == ticket;
+    if (inTurn) {
       tried = tryLock();
       if (tried != Try::kBusy) break;
     }
@@ -246,10 +303,16 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
     // The writers ahead came one commit apart, or closer: the wait left is about the time between
     // the first one's arrival and this one's, and this writer looks again well before it ends.
     const auto ahead = std::chrono::duration_cast<microseconds>(std::chrono::nanoseconds(ticket - first));
+    const bool told = bell_ >= 0 && ahead <= kToldWithin;
     const microseconds every =
-        first == ticket ? kTryEvery : std::clamp(ahead / 4, kNearLooksEvery, microseconds(kFarLooksAtMost));
+        bell_ < 0 ? (inTurn ? kTryEvery : std::clamp(ahead / 4, kNearLooksEvery, microseconds(kFarLooksAtMost)))
+                  : (inTurn ? kTryUntoldEvery : std::clamp(ahead / 2, kToldLooksEvery, microseconds(kFarLooksAtMost)));
     slept = std::min<Clock::duration>(every, deadline - Clock::now());
-    pause(slept);
+    watching = told;
+    if (told)
+      away([&] { AwaitRelease(slept); });
+    else
+      away([&] { std::this_thread::sleep_for(slept); });
   }
   if (ticket != 0) LockTicket(file_, ticket, F_UNLCK);
   return tried;

@@ -52,7 +52,7 @@ LONG RegistryStore::CreatePath(KeyId parent, WideView path, KeyId* id, Clock::ti
   const LONG found = FindPath(parent, path, id);
   if (found != kRegistryFileNotFound) return found;
 
-  const WriteScope scope(connection_.Database());
+  const WriteScope scope(connection_.Database(), queue_);
   LONG status = BeginWrite(deadline);
   if (status != kRegistrySuccess) return status;
   KeyId current = parent;

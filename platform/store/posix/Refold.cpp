@@ -31,7 +31,7 @@ LONG RegistryStore::RefoldBeforeFirstWrite(Clock::time_point deadline) {
     refoldTried_ = true;
     return kRegistrySuccess;
   }
-  const WriteScope scope(connection_.Database());
+  const WriteScope scope(connection_.Database(), queue_);
   if (const LONG status = BeginWrite(deadline); status != kRegistrySuccess) return status;
   RefoldOnce();
   return Commit();

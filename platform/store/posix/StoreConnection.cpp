@@ -106,6 +106,14 @@ bool HasWalFiles(const std::string& path) {
 // Cheaper on every call than asking for the process id.
 std::atomic<unsigned> forks{0};
 void CountFork() { forks.fetch_add(1, std::memory_order_relaxed); }
+// SQLite's own checkpoint after a commit passes as many frames as it reaches.
+constexpr int kCheckpointAfterFrames = 1000;
+
+int NoteLogFrames(void* logFrames, sqlite3*, const char*, int frames) {
+  *static_cast<int*>(logFrames) = frames;
+  return SQLITE_OK;
+}
+
 unsigned Forks() {
   static const bool counting = pthread_atfork(nullptr, nullptr, CountFork) == 0;
   (void)counting;
@@ -122,6 +130,21 @@ const volatile unsigned char* StoreConnection::SharedIndex() {
   // The view watches one file: should another take its place, commits go there, unseen.
   if (page != nullptr) file_.AlsoCheck(indexPath, viewed);
   return page;
+}
+
+// SQLite's own checkpoint after a commit copies the log into the store while the next writer may
+// already write: that writer began at a snapshot the log reaches past the copy, so it adds to the
+// log rather than starting it over. With writers of several processes in a row the log then never
+// starts over: it grows without end, every commit lengthens the file (its sync writes the file's
+// size too) and copies the log anew. Copied while this writer holds the write lock (RESTART), the
+// log is whole in the store when the next writer begins, and that one starts it over. Nothing waits
+// for it: a writer or reader in the way leaves the copy as far as it got, as SQLite's own does.
+void StoreConnection::CheckpointWhenDue() {
+  if (logFrames_ < kCheckpointAfterFrames) return;
+  logFrames_ = 0;
+  sqlite3_busy_timeout(db_, 0);
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  sqlite3_busy_timeout(db_, static_cast<int>(kBusyWait.count()));
 }
 
 bool StoreConnection::Inherited() const { return db_ != nullptr && owner_ != Forks(); }
@@ -149,6 +172,9 @@ LONG StoreConnection::Open(const std::string& path, bool create) {
   if (status == kRegistrySuccess && content == StoreContent::kEmpty)
     status = writes ? MakeStore(db_, kBusyWait) : kRegistryFileNotFound;
   if (status == kRegistrySuccess && writes) status = Execute(db_, "PRAGMA synchronous=FULL");
+  if (status == kRegistrySuccess && writes) StoreFile::RemoveLeftDrafts(path);
+  // In place of SQLite's checkpoint after a commit: CheckpointWhenDue.
+  if (status == kRegistrySuccess && writes) sqlite3_wal_hook(db_, NoteLogFrames, &logFrames_);
   if (status == kRegistrySuccess) status = file_.Remember(path);
   if (status != kRegistrySuccess) {
     Close();

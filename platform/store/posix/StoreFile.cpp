@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "store/StoreFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <ctime>
+#include <string>
+#include <string_view>
 
 #include "platform/Registry.h"
 #include "store/Schema.h"
@@ -23,6 +25,12 @@ constexpr const char* kDefaultStorePath = "/var/lib/k7qcommon/registry.db";
 constexpr mode_t kFolderMode = 0755;
 
 StoreClock storeClock = nullptr;
+
+// A draft's writer holds a record lock on it while the draft lives, which the kernel drops when the
+// writer dies, whatever pid namespace it runs in and whoever gets its pid next. The lock comes a
+// moment after the file, and writers of earlier versions took none: a draft younger than this is
+// left to its writer.
+constexpr std::time_t kDraftLeftAfterSeconds = 10;
 
 // A clock that ticks every few milliseconds is fine for a recheck every kReadsRecheckFileAfter,
 // and costs a fraction of the precise one on every read.
@@ -37,6 +45,11 @@ std::chrono::steady_clock::time_point Now() {
   timespec now{};
   clock_gettime(kRecheckClock, &now);
   return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
+
+std::string_view FileNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -146,6 +159,35 @@ LONG CheckContent(const std::string& path, const struct stat& seen) {
   return Unchanged(path, seen) && AloneWithoutJournals(path) ? status : kRegistrySuccess;
 }
 
+// Whether `name` is one that PlaceNewStore gives a draft of the store named `store`: "-new-", the
+// writer's pid, "-", its count.
+bool IsDraftName(std::string_view name, std::string_view store) {
+  const std::string prefix = std::string(store) + "-new-";
+  if (name.substr(0, prefix.size()) != prefix) return false;
+  const std::string_view numbers = name.substr(prefix.size());
+  const std::size_t dash = numbers.find('-');
+  const auto digits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return dash != std::string_view::npos && digits(numbers.substr(0, dash)) && digits(numbers.substr(dash + 1));
+}
+
+// Whether the draft at `path` is a plain file that nobody holds and that is older than any placing.
+// Where that cannot be told, it is not.
+bool IsLeftDraft(const std::string& path) {
+  const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return false;
+  struct stat info {};
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  const bool left = fstat(file, &info) == 0 && S_ISREG(info.st_mode) &&
+                    std::time(nullptr) - info.st_mtim.tv_sec >= kDraftLeftAfterSeconds &&
+                    fcntl(file, F_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
+  close(file);
+  return left;
+}
+
 }  // namespace
 
 std::string_view StorePath() {
@@ -214,6 +256,11 @@ bool StoreFile::PlaceNewStore(const std::string& path, const std::string& image)
   const std::string draft = path + "-new-" + std::to_string(getpid()) + "-" + std::to_string(made++);
   const int file = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kStoreFileMode);
   if (file < 0) return false;
+  // Held until the draft is gone: a draft nobody holds was left by a writer that died.
+  struct flock hold {};
+  hold.l_type = F_WRLCK;
+  hold.l_whence = SEEK_SET;
+  fcntl(file, F_SETLK, &hold);
   bool written = fchmod(file, kStoreFileMode) == 0;
   for (std::size_t done = 0; written && done < image.size();) {
     const ssize_t wrote = write(file, image.data() + done, image.size() - done);
@@ -221,12 +268,25 @@ bool StoreFile::PlaceNewStore(const std::string& path, const std::string& image)
     if (written) done += static_cast<std::size_t>(wrote);
   }
   written = fsync(file) == 0 && written;
-  close(file);
   // A link never replaces a file at its name: the first store put there is the store.
   const bool placed = written && (link(draft.c_str(), path.c_str()) == 0 || errno == EEXIST);
   unlink(draft.c_str());
+  close(file);
   if (placed) SyncFolder(DirectoryOf(path));
   return placed;
+}
+
+void StoreFile::RemoveLeftDrafts(const std::string& path) {
+  const std::string directory = DirectoryOf(path);
+  const std::string_view store = FileNameOf(path);
+  DIR* const folder = opendir(directory.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder)) {
+    if (!IsDraftName(entry->d_name, store)) continue;
+    const std::string draft = directory + "/" + entry->d_name;
+    if (IsLeftDraft(draft)) unlink(draft.c_str());
+  }
+  closedir(folder);
 }
 
 }  // namespace k7q::platform::registry

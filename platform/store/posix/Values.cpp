@@ -38,7 +38,7 @@ LONG RegistryStore::QueryValue(KeyId key, WideView spelling, DWORD* type, unsign
 
 LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size,
                              Clock::time_point deadline) {
-  const WriteScope scope(connection_.Database());
+  const WriteScope scope(connection_.Database(), queue_);
   if (const LONG status = BeginWrite(deadline); status != kRegistrySuccess) return status;
   RefoldOnce();
   StatementRun put(putValue_);
@@ -52,7 +52,7 @@ LONG RegistryStore::SetValue(KeyId key, const Name& name, DWORD type, const unsi
 }
 
 LONG RegistryStore::DeleteValue(KeyId key, const Name& name, Clock::time_point deadline) {
-  const WriteScope scope(connection_.Database());
+  const WriteScope scope(connection_.Database(), queue_);
   if (const LONG status = BeginWrite(deadline); status != kRegistrySuccess) return status;
   RefoldOnce();
   StatementRun remove(deleteValue_);

@@ -6,7 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <thread>
+#include <functional>
 
 #include "platform/Registry.h"
 #include "store/RegistryStore.h"
@@ -16,7 +16,10 @@
 namespace k7q::platform::registry {
 
 WriteScope::~WriteScope() {
-  if (sqlite3_get_autocommit(db_) == 0) Execute(db_, "ROLLBACK");
+  if (sqlite3_get_autocommit(db_) == 0) {
+    Execute(db_, "ROLLBACK");
+    queue_.LockReleased();
+  }
   sqlite3_busy_timeout(db_, static_cast<int>(StoreConnection::kBusyWait.count()));
 }
 
@@ -31,12 +34,12 @@ LONG RegistryStore::BeginWrite(Clock::time_point deadline) {
     return (code & 0xFF) == SQLITE_BUSY ? WriterQueue::Try::kBusy : WriterQueue::Try::kFailed;
   };
   // Away from SQLite while it waits, so that a fork() meanwhile finds no call of ours inside it.
-  const auto pause = [&](Clock::duration wait) {
+  const auto away = [&](const std::function<void()>& wait) {
     inside_.unlock();
-    std::this_thread::sleep_for(wait);
+    wait();
     inside_.lock();
   };
-  queue_.TakeLockInTurn(deadline, tryLock, pause);
+  queue_.TakeLockInTurn(deadline, tryLock, away);
   // What is left of the wait, for whatever in the transaction still meets a lock.
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   sqlite3_busy_timeout(db, static_cast<int>(std::max<long long>(left, 1)));
@@ -48,8 +51,11 @@ LONG RegistryStore::Commit() {
   if (committed != SQLITE_DONE) {
     Run(rollback_);
     if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
+    queue_.LockReleased();
     return RegistryStatusOf(committed);
   }
+  connection_.CheckpointWhenDue();
+  queue_.LockReleased();
   // A -wal or -shm removed or replaced since the connection was made: what was committed went
   // where no other connection reads it, and a later checkpoint of this one would not reach the
   // store either. The next call connects anew.

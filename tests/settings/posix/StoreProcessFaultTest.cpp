@@ -6,6 +6,7 @@
 
 #include <K7QCommon.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -40,21 +41,6 @@ int Write(const std::string& name, DWORD value) { return K7QSetRegDWORD(Wide(nam
 long long Stored(const std::string& name) {
   DWORD value = 0;
   return K7QGetRegDWORD(Wide(name), value, kLevel1, kLevel2, nullptr) == 1 ? static_cast<long long>(value) : -1;
-}
-
-// The child's exit status, or -1 when it did not exit by itself within `seconds` (it is killed).
-int ExitWithin(pid_t child, int seconds) {
-  const auto until = Clock::now() + std::chrono::seconds(seconds);
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (Clock::now() > until) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(StoreFork, AChildForkedWhileItsParentWaitsForItsTurnHoldsNoTurn) {
@@ -118,7 +104,7 @@ TEST(StoreFork, ChildrenForkedWhileOtherThreadsReadAndWriteHaveWorkingCalls) {
       _exit(Write(name, static_cast<DWORD>(i)) == 1 && Stored(name) == i && Stored("Seed") == 1 ? 0 : 1);
     }
     // A child that inherited a lock held at the fork would wait the whole bound, or for ever.
-    failed += ExitWithin(child, 15) != 0;
+    failed += ReapWithin(child, std::chrono::seconds(15)) != 0;
   }
   stop = true;
   for (std::thread& caller : callers) caller.join();
@@ -248,7 +234,8 @@ TEST(StoreFirstUse, ManyProcessesOfManyThreadsMakeItOnceAndEveryWriteAnswers1) {
   }
   close(go[0]);
   close(go[1]);
-  for (const pid_t child : children) EXPECT_EQ(ExitWithin(child, 60), 0) << "a write answered 0";
+  for (const pid_t child : children)
+    EXPECT_EQ(ReapWithin(child, std::chrono::seconds(60)), 0) << "a write answered 0 (1), or hung (" << kChildOverran << ")";
   int stores = 0, drafts = 0;
   for (const auto& entry : fs::directory_iterator(store.parent_path())) {
     stores += entry.path().filename() == "registry.db";
@@ -257,6 +244,59 @@ TEST(StoreFirstUse, ManyProcessesOfManyThreadsMakeItOnceAndEveryWriteAnswers1) {
   EXPECT_EQ(stores, 1);
   EXPECT_EQ(drafts, 0) << "a store made aside was left behind";
   EXPECT_EQ(Stored("P0T0"), 2);
+}
+
+// A writer killed while it placed a new store leaves its draft beside the store; whoever next makes
+// the store, or opens it to write, removes the drafts that no running writer holds, and only those.
+TEST(StoreFirstUse, DraftsLeftByWritersThatDiedGoWithTheNextWriterThatMakesOrOpensTheStore) {
+  const ScratchStore directory;
+  const struct {
+    const char* suffix;
+    bool old, held, stays;
+  } drafts[] = {
+      {"-new-4000000-0", true, false, false},  // its writer died placing it
+      {"-new-4000000-1", true, true, true},    // its writer still runs
+      {"-new-4000001-0", false, false, true},  // its writer is placing it now
+      {"-new-x-0", true, false, true},         // not a draft's name
+  };
+  // The store made by the first write, then opened by a process that connects anew.
+  const std::function<int()> writes[] = {[] { return Write("Drafts", 1); },
+                                         [] { return InChild([] { return Write("Drafts", 2) == 1 ? 0 : 1; }) == 0; }};
+  for (const auto& firstWrite : writes) {
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    std::vector<pid_t> holders;
+    for (const auto& draft : drafts) {
+      const std::string path = directory.store().string() + draft.suffix;
+      std::ofstream(path) << "draft";
+      const timespec aMinuteAgo[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+      if (draft.old) {
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), aMinuteAgo, 0), 0);
+      }
+      if (!draft.held) continue;
+      const pid_t holder = fork();
+      if (holder == 0) {
+        close(release[1]);
+        const int file = open(path.c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        char byte = 0;
+        if (file < 0 || fcntl(file, F_SETLK, &lock) != 0 || write(ready[1], "h", 1) != 1) _exit(1);
+        _exit(read(release[0], &byte, 1) < 0 ? 1 : 0);  // until the test lets go
+      }
+      holders.push_back(holder);
+      char byte = 0;
+      ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    }
+    EXPECT_EQ(firstWrite(), 1);
+    for (const auto& draft : drafts)
+      EXPECT_EQ(fs::exists(directory.store().string() + draft.suffix), draft.stays) << draft.suffix;
+    for (const int end : {ready[0], ready[1], release[1], release[0]}) close(end);
+    for (const pid_t holder : holders) EXPECT_EQ(ReapWithin(holder, std::chrono::seconds(10)), 0);
+    for (const auto& draft : drafts) fs::remove(directory.store().string() + draft.suffix);
+  }
 }
 
 }  // namespace

@@ -50,6 +50,9 @@ class StoreConnection {
   const volatile unsigned char* SharedIndex();
   // Made before a fork(): the connection is the parent's, and this process must not touch it.
   bool Inherited() const;
+  // After a commit of this writer: once the log has grown long, copies it into the store while
+  // no other writer can add to it, so that the next writer starts it over (see the source).
+  void CheckpointWhenDue();
 
  private:
   LONG OpenDatabase(const std::string& path, bool writable);
@@ -59,6 +62,7 @@ class StoreConnection {
   unsigned owner_ = 0;  // the fork count when db_ was opened
   bool writable_ = false;
   bool counted_ = false;  // among the files open here
+  int logFrames_ = 0;     // in the write-ahead log after this connection's last commit
   StoreFile file_;
 };
 

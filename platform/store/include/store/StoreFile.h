@@ -68,6 +68,9 @@ class StoreFile {
   // made; where another process put one there first, that one stays. Answers false where it could
   // do neither.
   static bool PlaceNewStore(const std::string& path, const std::string& image);
+  // Removes the drafts of new stores that writers killed while placing one left beside the store at
+  // `path`: those that no running writer holds and that are older than any placing takes.
+  static void RemoveLeftDrafts(const std::string& path);
 
  private:
   // A file by its identity; {0, 0} where there is none.

@@ -31,19 +31,30 @@ class WriterQueue {
   void Close();
 
   // Runs `tryLock` when this writer's turn comes, and again while it answers kBusy (a writer ahead
-  // is inside its commit, or a program outside the queue holds the lock), until `deadline`; waits
-  // by `pause`. Answers what the last try answered. The turn ends as the lock is taken: a writer
-  // stopped after that holds SQLite's lock, as SQLite's own writers do, and nothing more.
+  // is inside its commit, or a program outside the queue holds the lock), until `deadline`; runs
+  // each wait inside `away`. Answers what the last try answered. The turn ends as the lock is
+  // taken: a writer stopped after that holds SQLite's lock, as SQLite's own writers do, and nothing
+  // more.
   Try TakeLockInTurn(Clock::time_point deadline, const std::function<Try()>& tryLock,
-                     const std::function<void(Clock::duration)>& pause);
+                     const std::function<void(const std::function<void()>& wait)>& away);
+  // Tells the writer next in line, which waits for it, that SQLite's lock is free again. Only
+  // outside TakeLockInTurn: it closes a descriptor of the queue file, which drops the process's
+  // record locks on it.
+  void LockReleased();
 
  private:
   // Opens the file at the queue's path as it stands now, set right first where it is not one.
   void Reopen();
   void CloseFile();
+  // Waits until a writer tells of the lock released, or `most` has passed.
+  void AwaitRelease(Clock::duration most);
+  void DrainBell();
 
   std::string path_;
   int file_ = -1;
+  // Notice of the queue file being opened and closed again: how a writer that released SQLite's
+  // lock tells the next (LockReleased). -1 where there is none; writers then look by the clock.
+  int bell_ = -1;
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };
