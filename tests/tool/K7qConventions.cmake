@@ -17,7 +17,7 @@ set(cases
   "missing_directory|both|a missing directory among present ones is named, exit 1, the rest still found"
   "file_as_directory|both|a file given as a directory is named, exit 1"
   "quiet_when_piped|both|find into a pipe, standard error a file: the paths alone, nothing on standard error"
-  "unreadable_subdirectory|posix|a subdirectory the user may not read is named with the reason, exit 1, the rest found"
+  "unreadable_subdirectory|both|a subdirectory the user may not read is named with the reason, exit 1, the rest found"
   "null_separated|posix|-0 ends each path in NUL, a name holding a newline comes out whole"
   "json|both|--json of split, cpu, relation, reg get and guid parses back as JSON"
   "utf8_to_pipe|both|non-ASCII text reaches a pipe as UTF-8"
@@ -159,18 +159,37 @@ function(case_unreadable_subdirectory)
   file(MAKE_DIRECTORY ${WORK}/shut/ok ${WORK}/shut/locked)
   file(TOUCH ${WORK}/shut/ok/a.dat ${WORK}/shut/locked/b.dat ${WORK}/shut/c.dat)
   execute_process(COMMAND chmod 000 ${WORK}/shut/locked)
-  # As another user where this one may read everything.
   execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-  set(as_user "")
-  if(uid EQUAL 0)
-    set(as_user setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  set(command ${runner} ${K7Q})
+  if(PLATFORM STREQUAL "posix")
+    set(reason "Permission denied")
+    # As another user where this one may read everything.
+    if(uid EQUAL 0)
+      list(PREPEND command setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    endif()
+  else()
+    set(reason "Access denied\\.")
+    # Wine does not enforce a directory's access list, but its server opens the files for its
+    # programs and is refused where the user is. Root's server passes over permissions: this one
+    # runs without that right, in a prefix of its own so that the run's server is not the one used.
+    if(uid EQUAL 0)
+      list(GET runner 0 wine_run)
+      set(prefix ${WORK}/unprivileged-prefix)
+      execute_process(COMMAND ${SOURCE_DIR}/scripts/wine-prefix start ${prefix})
+      execute_process(COMMAND ${SOURCE_DIR}/scripts/wine-prefix stop ${prefix})
+      set(command setpriv --bounding-set=-dac_override,-dac_read_search ${wine_run} ${prefix} ${K7Q})
+    endif()
   endif()
-  execute_process(COMMAND ${as_user} ${K7Q} find .dat ${WORK}/shut RESULT_VARIABLE code OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
+  execute_process(COMMAND ${command} find .dat ${WORK}/shut RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(prefix)
+    execute_process(COMMAND ${SOURCE_DIR}/scripts/wine-prefix stop ${prefix})
+    file(REMOVE_RECURSE ${prefix})
+  endif()
   execute_process(COMMAND chmod 755 ${WORK}/shut/locked)
   check("exit ${code}, ${err}" code EQUAL 1)
-  check("stderr: ${err}" err MATCHES "k7q find: cannot read directory '[^']*/shut/locked': Permission denied\n")
-  check("found: ${out}" out MATCHES "/ok/a\\.dat\n" AND out MATCHES "/shut/c\\.dat\n" AND NOT out MATCHES "b\\.dat")
+  check("stderr: ${err}" err MATCHES "k7q find: cannot read directory '[^']*[/\\\\]shut[/\\\\]locked': ${reason}\r?\n")
+  check("found: ${out}" out MATCHES "[/\\\\]ok[/\\\\]a\\.dat\r?\n" AND out MATCHES "[/\\\\]shut[/\\\\]c\\.dat\r?\n"
+        AND NOT out MATCHES "b\\.dat")
   check("more than the one message on standard error: ${err}" NOT err MATCHES "files in|\n.*\n")
   string(REGEX MATCH "cannot read directory[^\n]*" detail "${err}")
   set(detail "${detail}" PARENT_SCOPE)
