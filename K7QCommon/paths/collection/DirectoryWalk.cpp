@@ -154,7 +154,8 @@ void DirectoryWalk::EnterSubdirectory(WideView name, std::uint64_t listedIndex) 
     return;
   }
   const std::size_t parentDepth = depth_ - 1;
-  const bool parentOpen = levels_[parentDepth].handle.IsOpen() || Reacquire(parentDepth);
+  const bool parentOpen = levels_[parentDepth].handle.IsOpen() ||
+                          (platform::kSubdirectoryOpensFromParent && Reacquire(parentDepth));
   // Where the listing tells the index, the subdirectory lies on its parent's volume.
   const Level& parent = levels_[parentDepth];
   const bool listed = listedIndex != 0 && parent.identified;

@@ -20,5 +20,8 @@ inline constexpr std::size_t kLongestPath = 1 << 20;
 // The directory listing tells no subdirectory's identity: the inode the kernel lists for a
 // mount point is not the mounted directory's (platform::ListedEntry::fileIndex).
 inline constexpr bool kListingTellsFileIndex = false;
+// A subdirectory is opened by name from its parent's handle, so that a walk opens a parent
+// again to reach the directories left in it (platform::OpenSubdirectory).
+inline constexpr bool kSubdirectoryOpensFromParent = true;
 
 }  // namespace k7q::platform

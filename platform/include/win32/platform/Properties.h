@@ -20,5 +20,8 @@ inline constexpr std::size_t kLongestPath = MAX_PATH - 1;
 // The directory listing tells each subdirectory's file index, so that entering it asks the
 // system for no identity (platform::ListedEntry::fileIndex).
 inline constexpr bool kListingTellsFileIndex = true;
+// A subdirectory is opened by its full path, whatever handle its parent holds: a walk does not
+// open a parent again to reach the directories left in it (platform::OpenSubdirectory).
+inline constexpr bool kSubdirectoryOpensFromParent = false;
 
 }  // namespace k7q::platform
