@@ -46,21 +46,17 @@ class SettingsKeyPathText {
  private:
   static constexpr std::size_t kInPlaceUnits = 128;
 
-  // Copies as it looks for the part's end: one pass over it.
+  // Measures the part, then copies it whole: the vendor's part is of a length known when built.
   void Append(const WCHAR* part) {
     if (part == nullptr) return;
-    if (longer_.empty()) {
-      std::size_t used = used_;
-      for (; used + 1 < kInPlaceUnits; ++used, ++part) {
-        if ((inPlace_[used] = *part) == 0) {
-          used_ = used;
-          return;
-        }
-      }
-      used_ = used;
-      longer_.assign(inPlace_, used);
+    const std::size_t length = std::char_traits<WCHAR>::length(part);
+    if (longer_.empty() && used_ + length < kInPlaceUnits) {
+      std::char_traits<WCHAR>::copy(inPlace_ + used_, part, length + 1);
+      used_ += length;
+      return;
     }
-    longer_.append(part);
+    if (longer_.empty()) longer_.assign(inPlace_, used_);
+    longer_.append(part, length);
   }
 
   WCHAR inPlace_[kInPlaceUnits];  // terminated after every part, until the path outgrows it
