@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string_view>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include "platform/Registry.h"
 #include "store/ValueDelivery.h"
@@ -29,11 +31,13 @@ LONG ReadCache::Value::Deliver(DWORD* typeOut, unsigned char* dataOut, DWORD* si
 }
 
 std::size_t ReadCache::SpelledHash::operator()(const SpelledView& name) const {
-  const auto hash = [](WideView text) { return text.empty() ? 0 : std::hash<WideView>{}(text); };
-  // Mixed with the key and with each other, so that one name below many keys or paths spreads
-  // over the table.
-  return hash(name.path) ^ (hash(name.name) * 0xC2B2AE3D27D4EB4Fu) ^
-         (static_cast<std::size_t>(name.key) * 0x9E3779B97F4A7C15u);
+  // Each seeded by the one before, so that one name below many keys or paths spreads over the
+  // table. XXH3 hashes the short texts of key paths and names in a fraction of the standard hash's
+  // time, inlined.
+  const auto hash = [](WideView text, XXH64_hash_t seed) {
+    return XXH3_64bits_withSeed(text.data(), text.size() * sizeof(char16_t), seed);
+  };
+  return static_cast<std::size_t>(hash(name.name, hash(name.path, static_cast<XXH64_hash_t>(name.key))));
 }
 
 bool ReadCache::SpelledEqual::Same(const SpelledView& a, const SpelledView& b) {
