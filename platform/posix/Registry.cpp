@@ -297,9 +297,8 @@ LONG RegistryQueryValue(RegistryKey key, const WCHAR* valueName, DWORD* type, un
   });
 }
 
-LONG RegistryGetValue(RegistryKey parent, const WCHAR* subKey, const WCHAR* valueName, DWORD* type, unsigned char* data,
+LONG RegistryGetValue(RegistryKey parent, WideView path, const WCHAR* valueName, DWORD* type, unsigned char* data,
                       DWORD* size) {
-  const WideView path = PathOf(subKey);
   // The open and the query on one store: no handle is made, and nothing can come between them.
   return Reading([&](OpenKeys& keys, RegistryStore& store, Clock::time_point) {
     if (parent == kLocalMachine) return GetValueBelowRoot(store, path, ValueName(valueName), type, data, size);
