@@ -1,22 +1,61 @@
 // SPDX-License-Identifier: MIT
-// Read and write calls per second through the four settings functions, beside the target's floor,
-// and reads on 1, 4, 8 and all the machine's threads at once.
-// Usage: settings_bench [SECONDS per operation, default 1]
+// Read and write calls per second through the four settings functions, beside the target's floor;
+// then a cached read against its anchors, measured alternately in short slices round after round,
+// so that the machine's swings hit both alike: its cost against the target's anchor read, and its
+// scaling to all the machine's threads against that of a loop of arithmetic alone.
+// Usage: settings_bench [SECONDS per operation, default 1] [ROUNDS of the comparison, default 25]
 #include <K7QCommon.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-
 #include <functional>
+#include <string>
 #include <thread>
-#include <utility>
+#include <vector>
 
 #include "settings/SettingsBench.h"
 
+namespace {
+
+using namespace k7q::bench;
+
+// Long enough that a slice's start and clock reads do not count, short enough that the machine's
+// speed holds within one.
+constexpr double kSliceSeconds = 0.05;
+
+// One round of the comparison, in calls per second.
+struct Round {
+  double ours = 0, anchor = 0;        // one thread
+  double oursAll = 0, anchorAll = 0;  // all the machine's threads
+  double arithmetic = 0, arithmeticAll = 0;
+
+  double CostAgainstAnchor() const { return anchor / ours; }
+  double OurScaling() const { return oursAll / ours; }
+  double ScalingAgainstArithmetic() const { return OurScaling() / (arithmeticAll / arithmetic); }
+};
+
+struct Spread {
+  double lowest, lowerQuartile, median, upperQuartile, highest;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const auto at = [&](double fraction) { return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)]; };
+  return {values.front(), at(0.25), at(0.5), at(0.75), values.back()};
+}
+
+void PrintSpread(const char* what, const std::vector<double>& values) {
+  const Spread spread = SpreadOf(values);
+  std::printf("%-44s median %6.2fx  quartiles %5.2fx-%5.2fx  range %5.2fx-%5.2fx\n", what, spread.median,
+              spread.lowerQuartile, spread.upperQuartile, spread.lowest, spread.highest);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  using namespace k7q::bench;
   const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 25;
   UseBenchmarkStore();
   const WCHAR* const level1 = K7Q_TEXT("Bench");
   const WCHAR* const level2 = K7Q_TEXT("Settings");
@@ -39,31 +78,62 @@ int main(int argc, char** argv) {
       {"K7QSetRegDWORD", CallsPerSecond([&] { K7QSetRegDWORD(K7Q_TEXT("Number"), ++counter, level1, level2, nullptr); }, seconds)},
   };
   for (Measurement& floor : MeasureFloor(seconds)) rows.push_back(floor);
+  std::printf("%-60s %14s %12s\n", "operation", "calls/s", "us/call");
+  for (const Measurement& row : rows)
+    std::printf("%-60s %14.0f %12.3f\n", row.operation.c_str(), row.callsPerSecond, 1e6 / row.callsPerSecond);
+
   // Each thread reads with its own output, as separate callers would.
   const auto read = [&] {
     DWORD own = 0;
     K7QGetRegDWORD(K7Q_TEXT("Number"), own, level1, level2, nullptr);
   };
-  // What the machine itself gives: a loop of arithmetic alone on as many threads, which shows how
-  // many of the cores are free while the benchmark runs.
+  // What the machine itself gives: a loop of arithmetic alone, which shows how many of the cores
+  // are free while the benchmark runs.
   const auto arithmetic = [] {
     volatile unsigned sum = 0;
     for (unsigned i = 0; i < 256; ++i) sum = sum + i;
   };
+  std::string anchorName;
+  const std::function<void()> anchor = AnchorRead(&anchorName);
+  const auto none = [] {};
   const unsigned all = std::max(1u, std::thread::hardware_concurrency());
-  for (const auto& [name, call] : {std::pair<const char*, std::function<void()>>{"K7QGetRegDWORD", read},
-                                   {"arithmetic alone", arithmetic}}) {
-    const double oneThread = CallsPerSecondOnThreads(call, 1, seconds);
-    for (const unsigned threads : {1u, 4u, 8u, all}) {
-      const double rate = threads == 1 ? oneThread : CallsPerSecondOnThreads(call, threads, seconds);
-      char label[64];
-      std::snprintf(label, sizeof label, "%s, %u threads (%.1fx)", name, threads, rate / oneThread);
-      rows.push_back({label, rate});
-    }
+  std::printf("\nK7QGetRegDWORD, cached, against %s and arithmetic alone, %u threads:\n",
+              anchor ? anchorName.c_str() : "no anchor", all);
+  std::printf("in slices of %.0f ms taken in turn, %d rounds; calls on one thread in us, scaling to %u threads\n",
+              kSliceSeconds * 1e3, rounds, all);
+  std::printf("%5s %9s %9s %9s %9s %9s %9s %9s\n", "round", "ours", "anchor", "cost", "ours x", "anchor x",
+              "arith x", "scaling");
+  std::vector<Round> measured;
+  for (int r = 0; r < rounds; ++r) {
+    Round round;
+    struct Slice {
+      const std::function<void()>* call;
+      unsigned threads;
+      double* rate;
+    };
+    const std::function<void()> ours = read, compute = arithmetic, anchored = anchor ? anchor : none;
+    std::vector<Slice> slices = {{&ours, 1, &round.ours},           {&anchored, 1, &round.anchor},
+                                 {&ours, all, &round.oursAll},      {&anchored, all, &round.anchorAll},
+                                 {&compute, 1, &round.arithmetic}, {&compute, all, &round.arithmeticAll}};
+    // Every other round the other way round, so that a drift within a round favours neither.
+    if (r % 2 == 1) std::reverse(slices.begin(), slices.end());
+    for (const Slice& slice : slices) *slice.rate = CallsPerSecondOnThreads(*slice.call, slice.threads, kSliceSeconds);
+    measured.push_back(round);
+    std::printf("%5d %9.3f %9.3f %8.2fx %8.1fx %8.1fx %8.1fx %8.2fx\n", r + 1, 1e6 / round.ours,
+                anchor ? 1e6 / round.anchor : 0.0, anchor ? round.CostAgainstAnchor() : 0.0, round.OurScaling(),
+                anchor ? round.anchorAll / round.anchor : 0.0, round.arithmeticAll / round.arithmetic,
+                round.ScalingAgainstArithmetic());
   }
-
-  std::printf("%-60s %14s %12s\n", "operation", "calls/s", "us/call");
-  for (const Measurement& row : rows)
-    std::printf("%-60s %14.0f %12.3f\n", row.operation.c_str(), row.callsPerSecond, 1e6 / row.callsPerSecond);
+  std::vector<double> costs, scalings, ours, anchors;
+  for (const Round& round : measured) {
+    costs.push_back(round.CostAgainstAnchor());
+    scalings.push_back(round.ScalingAgainstArithmetic());
+    ours.push_back(1e6 / round.ours);
+    anchors.push_back(1e6 / round.anchor);
+  }
+  std::printf("\none thread: ours median %.3f us, anchor median %.3f us\n", SpreadOf(ours).median,
+              anchor ? SpreadOf(anchors).median : 0.0);
+  if (anchor) PrintSpread("cost of ours against the anchor (<= 1 wins)", costs);
+  PrintSpread("scaling against arithmetic alone (>= 1 wins)", scalings);
   return 0;
 }
