@@ -13,19 +13,21 @@
 namespace k7q::settings {
 
 // Calls `append` with each part of "SOFTWARE\Zelmora\level1\level2", then "\level3" when level 3
-// is given (even empty), in order: terminated texts, a null level among them. A null first or
-// second level adds nothing between its separators, which the registry reads as one separator.
+// is given (even empty), in order. A null first or second level adds nothing between its
+// separators, which the registry reads as one separator.
 template <typename Append>
 void ForEachSettingsKeyPathPart(const WCHAR* level1, const WCHAR* level2, const WCHAR* level3, Append&& append) {
-  static constexpr WCHAR kSeparator[] = K7Q_TEXT("\\");
-  append(platform::kVendorKeyPath);
+  static constexpr WideView kVendor(platform::kVendorKeyPath, std::size(platform::kVendorKeyPath) - 1);
+  static constexpr WideView kSeparator = K7Q_TEXT("\\");
+  const auto level = [](const WCHAR* text) { return text != nullptr ? WideView(text) : WideView(); };
+  append(kVendor);
   append(kSeparator);
-  append(level1);
+  append(level(level1));
   append(kSeparator);
-  append(level2);
+  append(level(level2));
   if (level3 != nullptr) {
     append(kSeparator);
-    append(level3);
+    append(level(level3));
   }
 }
 
@@ -36,34 +38,27 @@ CString BuildSettingsKeyPath(const WCHAR* level1, const WCHAR* level2, const WCH
 class SettingsKeyPathText {
  public:
   SettingsKeyPathText(const WCHAR* level1, const WCHAR* level2, const WCHAR* level3) {
-    ForEachSettingsKeyPathPart(level1, level2, level3, [this](const WCHAR* part) { Append(part); });
+    ForEachSettingsKeyPathPart(level1, level2, level3, [this](WideView part) { Append(part); });
   }
   SettingsKeyPathText(const SettingsKeyPathText&) = delete;
   SettingsKeyPathText& operator=(const SettingsKeyPathText&) = delete;
 
-  const WCHAR* Text() const { return longer_.empty() ? inPlace_ : longer_.c_str(); }
+  WideView View() const { return longer_.empty() ? WideView(inPlace_, used_) : WideView(longer_); }
 
  private:
   static constexpr std::size_t kInPlaceUnits = 128;
 
-  // Copies as it looks for the part's end: one pass over it.
-  void Append(const WCHAR* part) {
-    if (part == nullptr) return;
-    if (longer_.empty()) {
-      std::size_t used = used_;
-      for (; used + 1 < kInPlaceUnits; ++used, ++part) {
-        if ((inPlace_[used] = *part) == 0) {
-          used_ = used;
-          return;
-        }
-      }
-      used_ = used;
-      longer_.assign(inPlace_, used);
+  void Append(WideView part) {
+    if (longer_.empty() && used_ + part.size() <= kInPlaceUnits) {
+      part.copy(inPlace_ + used_, part.size());
+      used_ += part.size();
+      return;
     }
+    if (longer_.empty()) longer_.assign(inPlace_, used_);
     longer_.append(part);
   }
 
-  WCHAR inPlace_[kInPlaceUnits];  // terminated after every part, until the path outgrows it
+  WCHAR inPlace_[kInPlaceUnits];  // the path, until it outgrows the place
   std::size_t used_ = 0;
   std::basic_string<WCHAR> longer_;  // the whole path, once it outgrows the place
 };

@@ -25,7 +25,7 @@ platform::OpenedKey WritableKey(const WCHAR* level1, const WCHAR* level2, const 
 LONG ReadValue(const WCHAR* valueName, const WCHAR* level1, const WCHAR* level2, const WCHAR* level3, DWORD* type,
                unsigned char* data, DWORD* size) {
   const k7q::settings::SettingsKeyPathText path(level1, level2, level3);
-  return platform::RegistryGetValue(platform::kLocalMachine, path.Text(), valueName, type, data, size);
+  return platform::RegistryGetValue(platform::kLocalMachine, path.View(), valueName, type, data, size);
 }
 
 bool IsText(DWORD type) { return type == platform::kRegistryText || type == platform::kRegistryExpandableText; }

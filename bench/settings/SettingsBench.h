@@ -54,4 +54,8 @@ void UseBenchmarkStore();
 // calls; empty where there is none of ours to compare with.
 std::vector<Measurement> MeasureFloor(double seconds);
 
+// The read a cached read is held to on this target, made on the benchmark's store and kept alive
+// by the call itself; `name` gets what it is. Empty where there is none.
+std::function<void()> AnchorRead(std::string* name);
+
 }  // namespace k7q::bench

@@ -204,22 +204,32 @@ LONG FindOrCreateKey(OpenKeys& keys, RegistryStore& store, RegistryKey parent, W
   return create ? store.CreatePath(base.id, path, id, deadline) : store.FindPath(base.id, path, id);
 }
 
-// Finds the key of `path` below `parent` for a read of its values, as FindOrCreateKey does. A
-// path found before was checked then, and is not looked at again: most reads are of keys read
-// before.
-LONG FindKeyToRead(OpenKeys& keys, RegistryStore& store, RegistryKey parent, WideView path, KeyId* id) {
-  if (parent != kLocalMachine) {
-    if (const LONG status = CheckKeyPath(path); status != kRegistrySuccess) return status;
-    return FindOrCreateKey(keys, store, parent, path, kKeyRead, false, Clock::time_point{}, id);
-  }
-  const LONG connected = store.Connect(false, FileCheck::kUnlessRecent);
-  if (connected == kRegistrySuccess && store.FindKnownPath(registry::kRootKey, path, id)) return kRegistrySuccess;
-  if (const LONG status = CheckKeyPath(path); status != kRegistrySuccess) return status;
-  // The root is open to every right a read asks for.
-  return connected == kRegistrySuccess ? store.FindPath(registry::kRootKey, path, id) : connected;
-}
-
 WideView PathOf(const WCHAR* subKey) { return subKey != nullptr ? WideView(subKey) : WideView(); }
+
+WideView ValueName(const WCHAR* name) { return name ? WideView(name) : WideView(); }
+
+// RegistryGetValue below the root, as the settings read. A value read before by the same path and
+// name is found in one lookup: the read that kept it checked both; a path found before is not
+// checked again either. Most reads are of values read before.
+LONG GetValueBelowRoot(RegistryStore& store, WideView path, WideView name, DWORD* type, unsigned char* data,
+                       DWORD* size) {
+  const registry::ReadCache::ValueAddress address{registry::kRootKey, path, name};
+  const LONG connected = store.Connect(false, FileCheck::kUnlessRecent);
+  if (connected == kRegistrySuccess) {
+    if (const registry::ReadCache::Value* known = store.FindKnownValue(address))
+      return data != nullptr && size == nullptr ? kRegistryInvalidParameter : known->Deliver(type, data, size);
+  }
+  KeyId id = 0;
+  if (connected != kRegistrySuccess || !store.FindKnownPath(registry::kRootKey, path, &id)) {
+    if (const LONG status = CheckKeyPath(path); status != kRegistrySuccess) return status;
+    if (connected != kRegistrySuccess) return connected;
+    // The root is open to every right a read asks for.
+    if (const LONG status = store.FindPath(registry::kRootKey, path, &id); status != kRegistrySuccess) return status;
+  }
+  if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
+  if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
+  return store.QueryValue(id, address, type, data, size);
+}
 
 LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool create, RegistryKey* result) {
   if (result == nullptr) return kRegistryInvalidParameter;
@@ -260,14 +270,12 @@ LONG OnKey(RegistryKey key, DWORD right, Call&& call) {
   return right == kKeySetValue ? Writing(onKey) : Reading(onKey);
 }
 
-WideView ValueName(const WCHAR* name) { return name ? WideView(name) : WideView(); }
-
 // RegQueryValueExW's part once its key is found.
 LONG QueryValueOf(RegistryStore& store, KeyId key, const WCHAR* valueName, DWORD* type, unsigned char* data,
                   DWORD* size) {
   const WideView name = ValueName(valueName);
   if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
-  return store.QueryValue(key, name, type, data, size);
+  return store.QueryValue(key, {key, {}, name}, type, data, size);
 }
 
 }  // namespace
@@ -289,13 +297,15 @@ LONG RegistryQueryValue(RegistryKey key, const WCHAR* valueName, DWORD* type, un
   });
 }
 
-LONG RegistryGetValue(RegistryKey parent, const WCHAR* subKey, const WCHAR* valueName, DWORD* type, unsigned char* data,
+LONG RegistryGetValue(RegistryKey parent, WideView path, const WCHAR* valueName, DWORD* type, unsigned char* data,
                       DWORD* size) {
-  const WideView path = PathOf(subKey);
   // The open and the query on one store: no handle is made, and nothing can come between them.
   return Reading([&](OpenKeys& keys, RegistryStore& store, Clock::time_point) {
+    if (parent == kLocalMachine) return GetValueBelowRoot(store, path, ValueName(valueName), type, data, size);
     KeyId id = 0;
-    if (const LONG status = FindKeyToRead(keys, store, parent, path, &id); status != kRegistrySuccess) return status;
+    if (const LONG status = CheckKeyPath(path); status != kRegistrySuccess) return status;
+    const LONG status = FindOrCreateKey(keys, store, parent, path, kKeyRead, false, Clock::time_point{}, &id);
+    if (status != kRegistrySuccess) return status;
     if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
     return QueryValueOf(store, id, valueName, type, data, size);
   });

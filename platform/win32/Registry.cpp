@@ -2,6 +2,8 @@
 // The registry service on Windows: the system's own registry functions.
 #include "platform/Registry.h"
 
+#include <string>
+
 #include "platform/LastError.h"
 
 namespace k7q::platform {
@@ -52,10 +54,11 @@ LONG RegistryEnumValue(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLen
 
 LONG RegistryCloseKey(RegistryKey key) { return RegCloseKey(Handle(key)); }
 
-LONG RegistryGetValue(RegistryKey parent, const WCHAR* subKey, const WCHAR* valueName, DWORD* type, unsigned char* data,
+LONG RegistryGetValue(RegistryKey parent, WideView subKey, const WCHAR* valueName, DWORD* type, unsigned char* data,
                       DWORD* size) {
   RegistryKey key{};
-  if (const LONG status = RegistryOpenKey(parent, subKey, kKeyRead, &key); status != kRegistrySuccess) return status;
+  const LONG opened = RegistryOpenKey(parent, std::basic_string<WCHAR>(subKey).c_str(), kKeyRead, &key);
+  if (opened != kRegistrySuccess) return opened;
   const LONG status = RegistryQueryValue(key, valueName, type, data, size);
   RegistryCloseKey(key);
   return status;

@@ -202,7 +202,7 @@ TEST(RegistryValues, GetValueAnswersAsOpeningQueryingAndClosingWould) {
       DWORD* const size = c.room == 0xFFFF ? nullptr : &answer->size;
       unsigned char* const data = c.withData ? answer->data : nullptr;
       if (answer == &one) {
-        answer->status = reg::RegistryGetValue(reg::kLocalMachine, Wide(c.path), c.name, &answer->type, data, size);
+        answer->status = reg::RegistryGetValue(reg::kLocalMachine, Wide(c.path).View(), c.name, &answer->type, data, size);
         continue;
       }
       const Key key(c.path, reg::kKeyRead, false);
@@ -210,6 +210,25 @@ TEST(RegistryValues, GetValueAnswersAsOpeningQueryingAndClosingWould) {
     }
     EXPECT_TRUE(one == three) << c.path.substr(0, 60) << ": one call answered " << one.status << ", the three "
                               << three.status;
+  }
+}
+
+TEST(RegistryValues, GetValueSeesAWriteByEverySpellingOfThePathItReadBefore) {
+  const Key key(kBase + "\\Spelled\\Path", reg::kKeyReadWrite);
+  ASSERT_EQ(SetNumber(key.Handle(), K7Q_TEXT("Number"), 1), reg::kRegistrySuccess);
+  const std::string spellings[] = {kBase + "\\Spelled\\Path", kBase + "\\SPELLED\\path\\"};
+  const auto read = [](const std::string& path) {
+    DWORD number = 0, size = sizeof number;
+    const LONG status = reg::RegistryGetValue(reg::kLocalMachine, Wide(path).View(), K7Q_TEXT("number"), nullptr,
+                                              reinterpret_cast<unsigned char*>(&number), &size);
+    return status == reg::kRegistrySuccess ? number : 0xFFFFFFFFu;
+  };
+  for (const DWORD written : {2u, 3u}) {
+    // Each spelling read twice, so that the second read may be answered from what the first saw.
+    for (const std::string& path : spellings) EXPECT_EQ(read(path), read(path));
+    ASSERT_EQ(SetNumber(key.Handle(), K7Q_TEXT("NUMBER"), written), reg::kRegistrySuccess);
+    for (const std::string& path : spellings) EXPECT_EQ(read(path), written) << path;
+    EXPECT_EQ(NumberOf(key.Handle(), K7Q_TEXT("Number")), written);
   }
 }
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // On Linux: a store file of the benchmark's own, and the raw SQLite floor on that same file with
 // the store's own settings (WAL journal, full sync): one prepared point query, and one
-// single-row write transaction; beside them the anchor of a read, an LMDB get.
+// single-row write transaction; and the anchor of a cached read, an LMDB get.
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
+#include <memory>
+#include <string>
 
 #include "settings/SettingsBench.h"
 #include "settings/posix/LmdbPeer.h"
@@ -75,22 +75,16 @@ std::vector<Measurement> MeasureFloor(double seconds) {
   sqlite3_finalize(read);
   sqlite3_finalize(write);
   sqlite3_close(db);
+  return rows;
+}
 
+std::function<void()> AnchorRead(std::string* name) {
   const std::filesystem::path lmdbFolder = Store().folder() / "lmdb";
   std::filesystem::create_directory(lmdbFolder);
-  const LmdbPeer lmdb(lmdbFolder, Store().store());
-  if (lmdb.Ready()) {
-    const unsigned all = std::max(1u, std::thread::hardware_concurrency());
-    const double one = CallsPerSecondOnThreads(lmdb.Read(), 1, seconds);
-    const double many = CallsPerSecondOnThreads(lmdb.Read(), all, seconds);
-    char label[64];
-    std::snprintf(label, sizeof label, "LMDB read transaction + get, %u threads (%.1fx)", all, many / one);
-    char entries[64];
-    std::snprintf(entries, sizeof entries, "LMDB read transaction + get (%zu entries)", lmdb.Entries());
-    rows.push_back({entries, one});
-    rows.push_back({label, many});
-  }
-  return rows;
+  const auto lmdb = std::make_shared<const LmdbPeer>(lmdbFolder, Store().store());
+  if (!lmdb->Ready()) return {};
+  *name = "LMDB read transaction + get (" + std::to_string(lmdb->Entries()) + " entries)";
+  return [lmdb, read = lmdb->Read()] { read(); };
 }
 
 }  // namespace k7q::bench

@@ -8,4 +8,6 @@ void UseBenchmarkStore() {}
 
 std::vector<Measurement> MeasureFloor(double) { return {}; }
 
+std::function<void()> AnchorRead(std::string*) { return {}; }
+
 }  // namespace k7q::bench

@@ -81,8 +81,9 @@ LONG RegistryEnumValue(RegistryKey key, DWORD index, WCHAR* name, DWORD* nameLen
 LONG RegistryCloseKey(RegistryKey key);
 // RegGetValueW without its flags: RegistryOpenKey of `subKey` below `parent` for reading
 // (kKeyRead), RegistryQueryValue of `valueName` in it, and the key closed, in one call that
-// answers as the three would.
-LONG RegistryGetValue(RegistryKey parent, const WCHAR* subKey, const WCHAR* valueName, DWORD* type, unsigned char* data,
+// answers as the three would. The key path comes with its length, which a caller that built it
+// knows: a read may come a million times a second.
+LONG RegistryGetValue(RegistryKey parent, WideView subKey, const WCHAR* valueName, DWORD* type, unsigned char* data,
                       DWORD* size);
 
 // A person's text for a return code of these functions: the system's message on Windows; on

@@ -12,14 +12,18 @@
 
 namespace k7q::platform::registry {
 
-LONG RegistryStore::QueryValue(KeyId key, WideView spelling, DWORD* type, unsigned char* data, DWORD* size) {
+const ReadCache::Value* RegistryStore::FindKnownValue(const ReadCache::ValueAddress& address) {
+  ForgetReadsAfterRefold();
   ReadCache::ValueRead read;
-  if (const ReadCache::Value* known = cache_.FindValue(key, spelling, &read)) {
-    if (!known->found) return kRegistryFileNotFound;
-    return DeliverValue(known->type, known->data.data(), known->data.size(), type, data, size);
-  }
+  return cache_.FindValue(address, &read);
+}
 
-  const Name name = NameOf(spelling);
+LONG RegistryStore::QueryValue(KeyId key, const ReadCache::ValueAddress& address, DWORD* type, unsigned char* data,
+                               DWORD* size) {
+  ReadCache::ValueRead read;
+  if (const ReadCache::Value* known = cache_.FindValue(address, &read)) return known->Deliver(type, data, size);
+
+  const Name name = NameOf(address.name);
   StatementRun get(getValue_);
   get.BindInteger(1, key);
   BindFolded(get, name);
@@ -30,8 +34,9 @@ LONG RegistryStore::QueryValue(KeyId key, WideView spelling, DWORD* type, unsign
   const unsigned char* stored = found ? get.Bytes(1) : nullptr;
   const std::size_t storedSize = found ? get.ByteCount(1) : 0;
   // A store changes its fold version only by a commit, but a name whose folds differ may be one
-  // name with another in a store of one version and two in the other: such names are not kept.
-  if (name.FoldsAgree()) cache_.KeepValue(read, found, storedType, stored, storedSize);
+  // name with another in a store of one version and two in the other: such names are not kept,
+  // nor values by such a path.
+  if (name.FoldsAgree() && FoldsAgree(address.path)) cache_.KeepValue(read, found, storedType, stored, storedSize);
   if (!found) return kRegistryFileNotFound;
   return DeliverValue(storedType, stored, storedSize, type, data, size);
 }

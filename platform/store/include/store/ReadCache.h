@@ -2,7 +2,8 @@
 // What reads found, kept so that the next read of the same needs no transaction: key paths for the
 // connection's life (keys are never deleted, so a path once found names the same key), values
 // until the next commit of any process. Both are kept by the names as the caller spelled them, so
-// that a read found here folds no name; a store's calls are serialised, so one place serves all.
+// that a read found here folds no name; a value read by a key path is kept by that path, so that
+// the next such read finds it in one lookup. A store's calls are serialised, so one place serves all.
 #pragma once
 
 #include <K7QFramework/PlatformTypes.h>
@@ -25,6 +26,17 @@ class ReadCache {
     bool found;
     DWORD type;
     std::vector<unsigned char> data;
+
+    // Hands the value over as RegistryQueryValue does; a value found missing answers so.
+    LONG Deliver(DWORD* typeOut, unsigned char* dataOut, DWORD* sizeOut) const;
+  };
+
+  // Where a value is read: the value `name` of the key at `path` below `key`, or of `key` itself
+  // where there is no path, all as the caller spelled them.
+  struct ValueAddress {
+    KeyId key;
+    WideView path;
+    WideView name;
   };
 
   // One read of a value: the state of the commits when it began.
@@ -43,34 +55,37 @@ class ReadCache {
   bool FindKey(KeyId parent, WideView spelled, KeyId* id);
   void KeepKey(KeyId parent, WideView spelled, KeyId id);
 
-  // The value named `spelled` as read since the last commit anywhere, or null; `read` notes when.
-  const Value* FindValue(KeyId key, WideView spelled, ValueRead* read);
+  // The value at `address` as read since the last commit anywhere, or null; `read` notes when.
+  const Value* FindValue(const ValueAddress& address, ValueRead* read);
   // Keeps what the store gave the read of the value FindValue was last asked for, when no commit
   // came between: only then is it the state `read` began in.
   void KeepValue(const ValueRead& read, bool found, DWORD type, const unsigned char* data, std::size_t size);
 
  private:
-  // A name as the caller spelled it, below the key it was asked of. Looked up by a view of the
-  // caller's text, so that a read found here copies nothing and hashes the name once.
+  // A key path, or a value by its address, as the caller spelled it (a key path has no value
+  // name). Looked up by a view of the caller's text, so that a read found here copies nothing and
+  // hashes each name once.
   struct Spelled {
     KeyId key;
-    std::u16string spelling;
+    std::u16string path;
+    std::u16string name;
   };
   struct SpelledView {
     KeyId key;
-    WideView spelling;
+    WideView path;
+    WideView name;
   };
   struct SpelledHash {
     using is_transparent = void;
     std::size_t operator()(const SpelledView& name) const;
-    std::size_t operator()(const Spelled& name) const { return (*this)(SpelledView{name.key, name.spelling}); }
+    std::size_t operator()(const Spelled& name) const { return (*this)(SpelledView{name.key, name.path, name.name}); }
   };
   struct SpelledEqual {
     using is_transparent = void;
     static bool Same(const SpelledView& a, const SpelledView& b);
     template <typename A, typename B>
     bool operator()(const A& a, const B& b) const {
-      return Same({a.key, a.spelling}, {b.key, b.spelling});
+      return Same({a.key, a.path, a.name}, {b.key, b.path, b.name});
     }
   };
   template <typename Found>
@@ -82,7 +97,7 @@ class ReadCache {
   ByName<Value> values_;
   // The value FindValue was last asked for, which KeepValue keeps: the caller's own text, which
   // lasts for the read.
-  SpelledView asked_{};
+  ValueAddress asked_{};
 };
 
 }  // namespace k7q::platform::registry

@@ -47,7 +47,12 @@ class RegistryStore {
   bool FindKnownPath(KeyId parent, WideView path, KeyId* id);
   // Writes wait for the writers ahead of them until `deadline`.
   LONG CreatePath(KeyId parent, WideView path, KeyId* id, Clock::time_point deadline);
-  LONG QueryValue(KeyId key, WideView name, DWORD* type, unsigned char* data, DWORD* size);
+  // The value of `key` at `address`: its name, and the path below another key that the caller
+  // found `key` by, if any, by which the value is kept.
+  LONG QueryValue(KeyId key, const ReadCache::ValueAddress& address, DWORD* type, unsigned char* data, DWORD* size);
+  // The value at `address` as read by that address since the last commit anywhere, or null: its
+  // path and name were checked by the read that kept it.
+  const ReadCache::Value* FindKnownValue(const ReadCache::ValueAddress& address);
   LONG SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size,
                 Clock::time_point deadline);
   LONG DeleteValue(KeyId key, const Name& name, Clock::time_point deadline);
