@@ -198,7 +198,7 @@ bool ReadDirectory(int directory, WideView pattern, WideString& names, const Ent
         names.resize(offset);
         continue;
       }
-      visiting = visit(offset, name.size(), attributes);
+      visiting = visit(offset, name.size(), attributes, entry->d_type == DT_DIR ? entry->d_ino : 0);
     }
   }
   return ok;

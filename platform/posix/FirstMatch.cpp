@@ -33,7 +33,7 @@ bool AnyEntryMatches(const WCHAR* path) {
   }
   bool found = false;
   WideString names;
-  const bool read = ReadDirectory(directory, parts.name, names, [&found](std::size_t, std::size_t, DWORD) {
+  const bool read = ReadDirectory(directory, parts.name, names, [&found](std::size_t, std::size_t, DWORD, std::uint64_t) {
     found = true;
     return false;
   });

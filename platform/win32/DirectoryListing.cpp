@@ -9,12 +9,12 @@ namespace k7q::platform {
 namespace {
 
 // Opening a directory follows a link to its target, whose volume and file index name it.
-bool OpenByPath(WideView path, DirectoryHandle& directory) {
+bool OpenByPath(WideView path, DirectoryHandle& directory, unsigned traits = 0) {
   const HANDLE opened = CreateFileW(WideString(path).c_str(), FILE_LIST_DIRECTORY,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return false;
-  directory.Adopt(reinterpret_cast<std::intptr_t>(opened));
+  directory.Adopt(reinterpret_cast<std::intptr_t>(opened), traits);
   return true;
 }
 
@@ -68,7 +68,8 @@ bool ResolveSearchPattern(const WCHAR* pattern, SearchStart& start) {
 bool OpenDirectory(WideView path, DirectoryHandle& directory) { return OpenByPath(path, directory); }
 
 bool OpenSubdirectory(const DirectoryHandle&, WideView, WideView path, DirectoryHandle& child) {
-  return OpenByPath(path, child);
+  // The listing tells no link's or mount point's file index: any other entry is what it names.
+  return OpenByPath(path, child, DirectoryHandle::kListedEntry);
 }
 
 bool OpenAncestor(const DirectoryHandle&, std::size_t, WideView path, DirectoryHandle& ancestor) {

@@ -130,10 +130,8 @@ TEST(ListedIdentity, IsTheOpenedDirectorysAndALinkTellsNone) {
   std::map<std::string, platform::DirectoryIdentity> opened;
   for (const auto& [name, entry] : top.subdirectories) {
     opened[name] = Opened(Below(mesh, name));
-    if (!platform::kListingTellsFileIndex) {
-      EXPECT_EQ(entry.fileIndex, 0u) << name;
-      continue;
-    }
+    // Where the file system's listing tells none, the opening alone does.
+    if (entry.fileIndex == 0 && !platform::kListingTellsFileIndex) continue;
     EXPECT_NE(entry.fileIndex, 0u) << name;
     EXPECT_EQ((platform::DirectoryIdentity{top.identity.volume, entry.fileIndex}), opened[name]) << name;
   }

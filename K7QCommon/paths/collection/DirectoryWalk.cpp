@@ -154,12 +154,9 @@ void DirectoryWalk::EnterSubdirectory(WideView name, std::uint64_t listedIndex) 
     return;
   }
   const std::size_t parentDepth = depth_ - 1;
-  const bool parentOpen = levels_[parentDepth].handle.IsOpen() ||
-                          (platform::kSubdirectoryOpensFromParent && Reacquire(parentDepth));
-  // Where the listing tells the index, the subdirectory lies on its parent's volume.
-  const Level& parent = levels_[parentDepth];
-  const bool listed = listedIndex != 0 && parent.identified;
-  const platform::DirectoryIdentity listedIdentity{parent.identity.volume, listedIndex};
+  // Where a subdirectory opens by its own path, a parent that gave up its handle is not opened again.
+  const bool parentOpen = !platform::kSubdirectoryOpensFromParent || levels_[parentDepth].handle.IsOpen() ||
+                          Reacquire(parentDepth);
   const std::size_t parentLength = path_.size();
   path_.append(name);
   path_.push_back(platform::kNativeSeparator);
@@ -173,6 +170,11 @@ void DirectoryWalk::EnterSubdirectory(WideView name, std::uint64_t listedIndex) 
     opened = OpenByPath(path_.size(), child);
   }
   if (!opened) MarkUnreadable(platform::LastErrorCode());
+  // Where the listing tells the index and the opening reached the entry itself, the
+  // subdirectory lies on its parent's volume.
+  const Level& parent = levels_[parentDepth];
+  const bool listed = listedIndex != 0 && parent.identified && child.Has(platform::DirectoryHandle::kListedEntry);
+  const platform::DirectoryIdentity listedIdentity{parent.identity.volume, listedIndex};
   // Nothing else is opened from a directory whose subdirectories are all entered.
   if (levels_[parentDepth].pendingDirectories == 0) Release(levels_[parentDepth]);
   if (!opened || !Enter(std::move(child), kEveryName, listed ? &listedIdentity : nullptr)) path_.resize(parentLength);

@@ -40,12 +40,22 @@ bool ResolveSearchPattern(const WCHAR* pattern, SearchStart& start);
 // through which the directory is listed while paths are opened whole. Closed when it ends.
 class DirectoryHandle {
  public:
+  // What the platform learnt of the directory as it opened it, its traits:
+  // opened as the entry its parent's listing names, on the parent's volume, through no mount,
+  // so that the file index that listing gave (ListedEntry::fileIndex) is its identity;
+  static constexpr unsigned kListedEntry = 1;
+  // its listing tells the file indexes of its subdirectories (the platform's own note).
+  static constexpr unsigned kListsFileIndexes = 2;
+
   DirectoryHandle() = default;
-  DirectoryHandle(DirectoryHandle&& other) noexcept : value_(other.value_) { other.value_ = kClosed; }
+  DirectoryHandle(DirectoryHandle&& other) noexcept : value_(other.value_), traits_(other.traits_) {
+    other.value_ = kClosed;
+  }
   DirectoryHandle& operator=(DirectoryHandle&& other) noexcept {
     if (this != &other) {
       Close();
       value_ = other.value_;
+      traits_ = other.traits_;
       other.value_ = kClosed;
     }
     return *this;
@@ -54,24 +64,29 @@ class DirectoryHandle {
 
   bool IsOpen() const { return value_ != kClosed; }
   void Close();
+  bool Has(unsigned trait) const { return IsOpen() && (traits_ & trait) != 0; }
 
   // For the platform's own implementation.
   std::intptr_t Value() const { return value_; }
-  void Adopt(std::intptr_t value) {
+  void Adopt(std::intptr_t value, unsigned traits = 0) {
     Close();
     value_ = value;
+    traits_ = traits;
   }
 
  private:
   static constexpr std::intptr_t kClosed = -1;
   std::intptr_t value_ = kClosed;
+  unsigned traits_ = 0;
 };
 
 // Each opening gets the full path of the directory (native, ending in a separator) and, where
 // it lies below an open one, that handle: each platform opens by the one it can use. On
 // failure the thread's last error is left as the failed call set it.
 bool OpenDirectory(WideView path, DirectoryHandle& directory);
-// `name` is the directory's entry in `parent`.
+// `name` is the directory's entry in `parent`; `child` has the trait kListedEntry where the
+// opening reached that entry itself. Where kSubdirectoryOpensFromParent is false, `parent` may
+// have been closed.
 bool OpenSubdirectory(const DirectoryHandle& parent, WideView name, WideView path, DirectoryHandle& child);
 // The directory `levels` levels above `descendant`, by the system's own links to parents; not
 // always the one a route through links came down from, so the caller compares identities.
@@ -91,9 +106,11 @@ struct ListedEntry {
   std::uint32_t offset;
   std::uint32_t length;
   DWORD attributes;
-  // Where the listing tells it (Windows, for a listing of every name): the entry's file index on
-  // the listed directory's volume, so that a subdirectory's identity needs no call of its own.
-  // 0 where it does not, and for a link or mount point, whose opening leads elsewhere.
+  // Where the listing tells it (Windows, for a listing of every name; Linux, on file systems
+  // whose listed inodes are the directories' own): a subdirectory's file index on the listed
+  // directory's volume, so that its identity needs no call of its own. It names the directory
+  // its opening reaches only where that handle has the trait kListedEntry: a mount point's is
+  // the covered directory's. 0 where the listing tells none, and for a link.
   std::uint64_t fileIndex;
 };
 struct DirectoryListing {

@@ -1,18 +1,29 @@
 // SPDX-License-Identifier: MIT
-// The file search on what only Linux has: names that are not UTF-8, the kernel's own trees, a
-// process limit on open files (Windows has none to speak of) that a deep tree would exhaust at one
-// handle per level, one on the address space, and directories that another user may not read.
+// The file search on what only Linux has: names that are not UTF-8, the kernel's own trees, mount
+// points inside a tree, a system that refuses the opening within a mount, a process limit on open
+// files (Windows has none to speak of) that a deep tree would exhaust at one handle per level, one
+// on the address space, and directories that another user may not read.
 #include <gtest/gtest.h>
 
 #include <K7QCommon.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <new>
 #include <set>
 #include <string>
@@ -109,6 +120,84 @@ TEST(LinuxSystemTrees, ProcAndSysAreSearchedToTheirEnd) {
     EXPECT_GT(record.entered.size(), 10u) << root;
     EXPECT_EQ(std::set<IdentityKey>(record.entered.begin(), record.entered.end()).size(), record.entered.size())
         << root;
+  }
+}
+
+// In a child process: the search of `tree` on one thread and on several gives the files and
+// the directories entered that the reference walk, which asks the system for every identity,
+// gives there. 0 when it does, 1 when not (told on standard error).
+int SearchesAsTheReference(const TempTree& tree) {
+  SearchRecord expected;
+  std::set<IdentityKey> seen;
+  CString start = tree.Text();
+  start += k7q::platform::kNativeSeparator;
+  ReferenceSearch(start, kWav, expected, seen);
+  int status = 0;
+  for (const std::size_t threads : {1u, 4u}) {
+    const SearchRecord got = Search(tree.Text(), threads);
+    if (got.files == expected.files && got.entered == expected.entered && got.unreadable.empty()) continue;
+    std::fprintf(stderr, "%zu threads: %zu files, %zu entered, %zu unreadable; the reference: %zu files, %zu entered\n",
+                 threads, got.files.size(), got.entered.size(), got.unreadable.size(), expected.files.size(),
+                 expected.entered.size());
+    status = 1;
+  }
+  return status;
+}
+
+// What a child answers where the system does not let it make what the test needs.
+constexpr int kNotPermitted = 77;
+
+// Mount points inside the tree, in a mount namespace of the test's own: a bind mount of a
+// directory beside it and one of a directory outside the tree, one of the tree itself, a
+// file system of its own; and links to directories entered already. A mount point's listed
+// inode is the covered directory's: each is entered once, by what it leads to.
+TEST(LinuxMounts, AreEnteredOnceByWhatTheyLeadTo) {
+  TempTree tree, outside;
+  tree.File("a/x.wav");
+  tree.File("a/sub/y.wav");
+  for (const char* point : {"b", "c", "loop", "t"}) tree.Dir(point);
+  outside.File("o.wav");
+  fs::create_directory_symlink(tree.At("a"), tree.At("to-a"));
+  const int status = InChild([&] {
+    const auto bind = [&](const fs::path& from, const std::string& to) {
+      return mount(from.c_str(), tree.At(to).c_str(), nullptr, MS_BIND, nullptr) == 0;
+    };
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        !bind(tree.At("a"), "b") || !bind(outside.root(), "c") || !bind(tree.root(), "loop") ||
+        mount("k7q-test", tree.At("t").c_str(), "tmpfs", 0, nullptr) != 0)
+      return kNotPermitted;
+    tree.File("t/z.wav");
+    tree.File("t/deep/more/w.wav");
+    fs::create_directory_symlink("../../a", tree.At("t/deep/to-a"));
+    return SearchesAsTheReference(tree);
+  });
+  if (status == kNotPermitted) GTEST_SKIP() << "no mount namespace of the test's own here (it takes root)";
+  EXPECT_EQ(status, 0);
+}
+
+// Refuses the opening that stays within a mount with `error`, as a kernel before it (ENOSYS)
+// or a container's filter (ENOSYS, or EPERM for older ones) does.
+bool RefuseOpeningWithinMount(int error) {
+  sock_filter program[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+TEST(LinuxMounts, TheSearchIsWholeWhereTheSystemRefusesToOpenWithinAMount) {
+  TempTree tree;
+  tree.File("a/x.wav");
+  tree.File("a/sub/y.wav");
+  tree.File("b/deep/z.wav");
+  fs::create_directory_symlink(tree.At("a"), tree.At("b/to-a"));
+  for (const int error : {ENOSYS, EPERM}) {
+    const int status = InChild([&] { return RefuseOpeningWithinMount(error) ? SearchesAsTheReference(tree) : kNotPermitted; });
+    if (status == kNotPermitted) GTEST_SKIP() << "no system call filter here";
+    EXPECT_EQ(status, 0) << "refused with " << std::strerror(error);
   }
 }
 

@@ -17,8 +17,9 @@ inline constexpr WCHAR kNativeSeparator = u'/';
 // The longest path the file search reaches: Linux paths of any length are opened in pieces.
 inline constexpr std::size_t kLongestPath = 1 << 20;
 
-// The directory listing tells no subdirectory's identity: the inode the kernel lists for a
-// mount point is not the mounted directory's (platform::ListedEntry::fileIndex).
+// The directory listing tells a subdirectory's identity only on some file systems (those whose
+// listed inodes are the directories' own: ext4, XFS, tmpfs), not on every one
+// (platform::ListedEntry::fileIndex).
 inline constexpr bool kListingTellsFileIndex = false;
 // A subdirectory is opened by name from its parent's handle, so that a walk opens a parent
 // again to reach the directories left in it (platform::OpenSubdirectory).

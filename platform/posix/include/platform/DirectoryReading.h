@@ -37,9 +37,11 @@ bool IdentifyDirectory(int directory, std::uint64_t& volume, std::uint64_t& inde
 
 // Appends to `names` the name of every entry of the open `directory` that matches `pattern`
 // and that KeepsEntry() with `fileSuffix`, and hands `visit` where it stands there with its
-// attributes (links followed); stops early when `visit` answers false. False, with errno set,
-// when reading failed.
-using EntryVisitor = std::function<bool(std::size_t offset, std::size_t length, DWORD attributes)>;
+// attributes (links followed) and, for an entry the listing itself names a directory (not a
+// link), its inode as listed (else 0); stops early when `visit` answers false. False, with errno
+// set, when reading failed.
+using EntryVisitor =
+    std::function<bool(std::size_t offset, std::size_t length, DWORD attributes, std::uint64_t directoryInode)>;
 bool ReadDirectory(int directory, WideView pattern, WideString& names, const EntryVisitor& visit,
                    WideView fileSuffix = {});
 
