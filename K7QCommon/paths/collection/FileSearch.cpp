@@ -149,12 +149,19 @@ bool FileSearch::StartWorker(std::size_t index, std::thread& worker) {
 }
 
 void FileSearch::RunWorker(std::size_t index) {
-  // Started as a tree, so that the last thread runs after a few starts, not after all of them.
-  std::thread started[2];
-  for (std::size_t k = 0; k < 2 && 2 * index + k < threads_; ++k) StartWorker(2 * index + k, started[k]);
+  // The first worker starts all the others, until the search ends: the first thread that a
+  // thread just started starts runs some 3 ms late, so a tree of starts added that at each level.
+  std::vector<std::thread> started;
+  if (index == 1) started.resize(threads_ - 2);
+  for (std::size_t k = 0; k < started.size() && !Stopping(); ++k) StartWorker(k + 2, started[k]);
   Work();
   for (std::thread& worker : started)
     if (worker.joinable()) worker.join();
+}
+
+bool FileSearch::Stopping() {
+  const std::lock_guard lock(mutex_);
+  return stopping_;
 }
 
 void FileSearch::Work() {

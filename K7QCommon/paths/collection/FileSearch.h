@@ -61,9 +61,10 @@ class FileSearch final : private WalkHost, private OrderedDrain::Search {
   void AfterCallerDirectory(std::size_t entries, std::size_t subdirectories);
   // Starts worker `index` (1 to threads - 1) in `worker`; false when the system gives no thread.
   bool StartWorker(std::size_t index, std::thread& worker);
-  // Worker `index`: starts workers 2 index and 2 index + 1, works until the search ends, and
-  // joins the two.
+  // Worker `index`: the first starts the others (until the search ends), works until it ends,
+  // and joins those it started.
   void RunWorker(std::size_t index);
+  bool Stopping();
   void Work();
   // With `mutex_` held.
   void UpdateWanted();
