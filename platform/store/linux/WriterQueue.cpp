@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "store/FileIdentity.h"
 #include "store/StoreFile.h"
 
 namespace k7q::platform::registry {
@@ -252,8 +253,7 @@ void WriterQueue::Reopen() {
     // Readable by every writer, whatever the umask or a change since; only its owner can set it.
     if (made || (info.st_mode & 07777) != kStoreFileMode) fchmod(file, kStoreFileMode);
     file_ = file;
-    device_ = info.st_dev;
-    inode_ = info.st_ino;
+    identity_ = {info.st_dev, info.st_ino};
   }
   // Without it (no descriptor or watch left), the writer in turn tries by the clock alone.
   if (file_ < 0) return;
@@ -267,10 +267,7 @@ void WriterQueue::Reopen() {
 WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const std::function<Try()>& tryLock,
                                               const std::function<void(const std::function<void()>&)>& away) {
   // The file at the path may have been replaced or removed since: the queue is the file there now.
-  struct stat info {};
-  if (!path_.empty() &&
-      (file_ < 0 || lstat(path_.c_str(), &info) != 0 || info.st_dev != device_ || info.st_ino != inode_))
-    Reopen();
+  if (!path_.empty() && (file_ < 0 || IdentityAt(path_) != identity_)) Reopen();
 
   const TimerSlack exactSleeps;
   off_t ticket = 0;

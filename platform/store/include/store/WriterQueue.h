@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include <sys/types.h>
+#include "store/FileIdentity.h"
 
 namespace k7q::platform::registry {
 
@@ -55,8 +55,7 @@ class WriterQueue {
   // Notice of the queue file being opened and closed again: how a writer that released SQLite's
   // lock tells the next (LockReleased). -1 where there is none; writers then look by the clock.
   int bell_ = -1;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  FileIdentity identity_{};
 };
 
 }  // namespace k7q::platform::registry
