@@ -46,8 +46,9 @@ class WriterQueue {
   // Opens the file at the queue's path as it stands now, set right first where it is not one.
   void Reopen();
   void CloseFile();
-  // Waits until a writer tells of the lock released, or `most` has passed.
-  void AwaitRelease(Clock::duration most);
+  // Waits until a writer tells of the lock released, or `most` has passed; until `spinUntil` on
+  // the processor.
+  void AwaitRelease(Clock::duration most, Clock::time_point spinUntil);
   void DrainBell();
 
   std::string path_;
