@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "store/FileIdentity.h"
 #include "store/StoreFile.h"
 
 namespace k7q::platform::registry {
@@ -50,6 +51,10 @@ constexpr milliseconds kFarLooksAtMost{20};
 constexpr milliseconds kToldWithin{1};
 constexpr milliseconds kTryUntoldEvery{1};
 constexpr microseconds kToldLooksEvery{200};
+// The writer in turn waits for the release on the processor for at most this long from the start
+// of its turn: longer than a commit takes, far shorter than a writer stopped inside its commit holds
+// the lock.
+constexpr milliseconds kSpinFor{2};
 // Each look asks the kernel at most this often (more where many writers ahead are stopped); a
 // queue that needs more counts as full.
 constexpr int kMostAsks = 256;
@@ -217,14 +222,22 @@ void WriterQueue::DrainBell() {
   }
 }
 
-void WriterQueue::AwaitRelease(Clock::duration most) {
+void WriterQueue::AwaitRelease(Clock::duration most, Clock::time_point spinUntil) {
   if (bell_ < 0) {
     std::this_thread::sleep_for(most);
     return;
   }
-  const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(most).count();
-  const timespec timeout{static_cast<time_t>(wait / 1000000000), static_cast<long>(wait % 1000000000)};
   pollfd bell{bell_, POLLIN, 0};
+  // On the processor, the release is seen as it is told: no wake-up, neither its latency nor its
+  // cost to the writer that tells.
+  constexpr timespec kNoWait{0, 0};
+  auto now = Clock::now();
+  const auto until = now + most;
+  for (; now < std::min(until, spinUntil); now = Clock::now())
+    if (ppoll(&bell, 1, &kNoWait, nullptr) != 0) return;
+  if (now >= until) return;
+  const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
+  const timespec timeout{static_cast<time_t>(wait / 1000000000), static_cast<long>(wait % 1000000000)};
   ppoll(&bell, 1, &timeout, nullptr);
 }
 
@@ -252,8 +265,7 @@ void WriterQueue::Reopen() {
     // Readable by every writer, whatever the umask or a change since; only its owner can set it.
     if (made || (info.st_mode & 07777) != kStoreFileMode) fchmod(file, kStoreFileMode);
     file_ = file;
-    device_ = info.st_dev;
-    inode_ = info.st_ino;
+    identity_ = {info.st_dev, info.st_ino};
   }
   // Without it (no descriptor or watch left), the writer in turn tries by the clock alone.
   if (file_ < 0) return;
@@ -267,10 +279,7 @@ void WriterQueue::Reopen() {
 WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const std::function<Try()>& tryLock,
                                               const std::function<void(const std::function<void()>&)>& away) {
   // The file at the path may have been replaced or removed since: the queue is the file there now.
-  struct stat info {};
-  if (!path_.empty() &&
-      (file_ < 0 || lstat(path_.c_str(), &info) != 0 || info.st_dev != device_ || info.st_ino != inode_))
-    Reopen();
+  if (!path_.empty() && (file_ < 0 || IdentityAt(path_) != identity_)) Reopen();
 
   const TimerSlack exactSleeps;
   off_t ticket = 0;
@@ -283,6 +292,7 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
   if (file_ >= 0) queue();
   auto looked = Clock::now();
   Clock::duration slept{};
+  Clock::time_point spinUntil{};  // set as its turn comes
   bool watching = false;  // for a release, in the wait before
   Try tried = Try::kBusy;
   for (;;) {
@@ -295,6 +305,7 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
     if (watching) DrainBell();
     const off_t first = ticket == 0 ? ticket : FirstRunningHolder(file_, {kFirstTicket, ticket}, writersAhead);
     const bool inTurn = first == ticket;
+    if (inTurn && spinUntil == Clock::time_point{}) spinUntil = Clock::now() + kSpinFor;
     if (inTurn) {
       tried = tryLock();
       if (tried != Try::kBusy) break;
@@ -310,7 +321,7 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
     slept = std::min<Clock::duration>(every, deadline - Clock::now());
     watching = told;
     if (told)
-      away([&] { AwaitRelease(slept); });
+      away([&] { AwaitRelease(slept, inTurn ? spinUntil : Clock::time_point{}); });
     else
       away([&] { std::this_thread::sleep_for(slept); });
   }

@@ -220,19 +220,13 @@ LONG StoreFile::ReadyToConnect(const std::string& path, bool create, bool lookIn
   return status == kRegistrySuccess ? CheckContent(path, info) : status;
 }
 
-StoreFile::FileIdentity StoreFile::IdentityAt(const std::string& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return {};
-  return {info.st_dev, info.st_ino};
-}
-
 LONG StoreFile::Remember(const std::string& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return StatusOfErrno();
-  if (!S_ISREG(info.st_mode)) return kRegistryBadDatabase;
+  bool regular = false;
+  const FileIdentity identity = IdentityAt(path, &regular);
+  if (identity == FileIdentity{}) return StatusOfErrno();
+  if (!regular) return kRegistryBadDatabase;
   path_ = path;
-  device_ = info.st_dev;
-  inode_ = info.st_ino;
+  identity_ = identity;
   wal_ = IdentityAt(path + "-wal");
   shm_ = IdentityAt(path + "-shm");
   return kRegistrySuccess;
@@ -242,11 +236,8 @@ bool StoreFile::IsStillTheFile(FileCheck check) {
   if (check == FileCheck::kNone) return true;
   const auto now = Now();
   if (check == FileCheck::kUnlessRecent && now - checkedAt_ < kReadsRecheckFileAfter) return true;
-  struct stat info {};
-  bool same = lstat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_ &&
-              IdentityAt(path_ + "-wal") == wal_ && IdentityAt(path_ + "-shm") == shm_;
-  if (same && !alsoPath_.empty())
-    same = lstat(alsoPath_.c_str(), &info) == 0 && std::pair(info.st_dev, info.st_ino) == alsoIdentity_;
+  const bool same = IdentityAt(path_) == identity_ && IdentityAt(path_ + "-wal") == wal_ &&
+                    IdentityAt(path_ + "-shm") == shm_ && (alsoPath_.empty() || IdentityAt(alsoPath_) == alsoIdentity_);
   if (same) checkedAt_ = now;
   return same;
 }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "store/FileIdentity.h"
+
 namespace k7q::platform::registry {
 
 // The mode of the store and of every file made beside it: readable by every user, as the
@@ -52,13 +54,13 @@ class StoreFile {
     alsoPath_.clear();
   }
   // Checks with the file that `path` is still the file `identity` (another the connection depends on).
-  void AlsoCheck(const std::string& path, const std::pair<dev_t, ino_t>& identity) {
+  void AlsoCheck(const std::string& path, const FileIdentity& identity) {
     alsoPath_ = path;
     alsoIdentity_ = identity;
   }
   const std::string& Path() const { return path_; }
   // The file taken, told apart from every other file on the machine.
-  std::pair<dev_t, ino_t> Identity() const { return {device_, inode_}; }
+  FileIdentity Identity() const { return identity_; }
   // The connection outlives the calls, but the files at the paths may not: through a connection to
   // a store, -wal or -shm deleted or replaced since, writes would be lost to every other process
   // and reads stale.
@@ -73,17 +75,11 @@ class StoreFile {
   static void RemoveLeftDrafts(const std::string& path);
 
  private:
-  // A file by its identity; {0, 0} where there is none.
-  using FileIdentity = std::pair<dev_t, ino_t>;
-  static FileIdentity IdentityAt(const std::string& path);
-
   std::string path_;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
-  FileIdentity wal_{}, shm_{};
+  FileIdentity identity_{}, wal_{}, shm_{};
   std::chrono::steady_clock::time_point checkedAt_{};
   std::string alsoPath_;
-  std::pair<dev_t, ino_t> alsoIdentity_{};
+  FileIdentity alsoIdentity_{};
 };
 
 }  // namespace k7q::platform::registry

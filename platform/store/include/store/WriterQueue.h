@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include <sys/types.h>
+#include "store/FileIdentity.h"
 
 namespace k7q::platform::registry {
 
@@ -46,8 +46,9 @@ class WriterQueue {
   // Opens the file at the queue's path as it stands now, set right first where it is not one.
   void Reopen();
   void CloseFile();
-  // Waits until a writer tells of the lock released, or `most` has passed.
-  void AwaitRelease(Clock::duration most);
+  // Waits until a writer tells of the lock released, or `most` has passed; until `spinUntil` on
+  // the processor.
+  void AwaitRelease(Clock::duration most, Clock::time_point spinUntil);
   void DrainBell();
 
   std::string path_;
@@ -55,8 +56,7 @@ class WriterQueue {
   // Notice of the queue file being opened and closed again: how a writer that released SQLite's
   // lock tells the next (LockReleased). -1 where there is none; writers then look by the clock.
   int bell_ = -1;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  FileIdentity identity_{};
 };
 
 }  // namespace k7q::platform::registry
