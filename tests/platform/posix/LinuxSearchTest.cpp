@@ -123,15 +123,21 @@ TEST(LinuxSystemTrees, ProcAndSysAreSearchedToTheirEnd) {
   }
 }
 
-// In a child process: the search of `tree` on one thread and on several gives the files and
-// the directories entered that the reference walk, which asks the system for every identity,
-// gives there. 0 when it does, 1 when not (told on standard error).
-int SearchesAsTheReference(const TempTree& tree) {
+// What the reference walk, which asks the system for every identity, finds below `tree`.
+SearchRecord Reference(const TempTree& tree) {
   SearchRecord expected;
   std::set<IdentityKey> seen;
   CString start = tree.Text();
   start += k7q::platform::kNativeSeparator;
   ReferenceSearch(start, kWav, expected, seen);
+  return expected;
+}
+
+// In a child process: the search of `tree` on one thread and on several gives the files and
+// the directories entered that the reference walk gives there. 0 when it does, 1 when not (told
+// on standard error).
+int SearchesAsTheReference(const TempTree& tree) {
+  const SearchRecord expected = Reference(tree);
   int status = 0;
   for (const std::size_t threads : {1u, 4u}) {
     const SearchRecord got = Search(tree.Text(), threads);
@@ -259,15 +265,6 @@ TEST_F(HandleLimit, DeepCombsAreWalkedWithinIt) {
 namespace {
 
 const std::size_t kThreadCounts[] = {1, 2, 4, 8, 15};
-
-SearchRecord Reference(const TempTree& tree) {
-  SearchRecord expected;
-  std::set<IdentityKey> seen;
-  CString start = tree.Text();
-  start += k7q::platform::kNativeSeparator;
-  ReferenceSearch(start, kWav, expected, seen);
-  return expected;
-}
 
 // Wide and deep at once, a folder of many files and links across, so that every thread keeps
 // handles open while others ask for more.
