@@ -165,10 +165,12 @@ TEST(LinuxMounts, AreEnteredOnceByWhatTheyLeadTo) {
   outside.File("o.wav");
   fs::create_directory_symlink(tree.At("a"), tree.At("to-a"));
   const int status = InChild([&] {
+    // A bind mount and a change of propagation ignore the type, which is named all the same:
+    // not every checker of system calls knows that it may be null there.
     const auto bind = [&](const fs::path& from, const std::string& to) {
-      return mount(from.c_str(), tree.At(to).c_str(), nullptr, MS_BIND, nullptr) == 0;
+      return mount(from.c_str(), tree.At(to).c_str(), "none", MS_BIND, nullptr) == 0;
     };
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0 ||
         !bind(tree.At("a"), "b") || !bind(outside.root(), "c") || !bind(tree.root(), "loop") ||
         mount("k7q-test", tree.At("t").c_str(), "tmpfs", 0, nullptr) != 0)
       return kNotPermitted;
