@@ -204,9 +204,15 @@ LONG FindOrCreateKey(OpenKeys& keys, RegistryStore& store, RegistryKey parent, W
   return create ? store.CreatePath(base.id, path, id, deadline) : store.FindPath(base.id, path, id);
 }
 
-WideView PathOf(const WCHAR* subKey) { return subKey != nullptr ? WideView(subKey) : WideView(); }
+// A key path or value name as the caller gave it, where null is the empty one.
+WideView ViewOf(const WCHAR* text) { return text != nullptr ? WideView(text) : WideView(); }
 
-WideView ValueName(const WCHAR* name) { return name ? WideView(name) : WideView(); }
+// RegQueryValueExW's part once its key is found.
+LONG QueryValueOf(RegistryStore& store, KeyId key, const registry::ReadCache::ValueAddress& address, DWORD* type,
+                  unsigned char* data, DWORD* size) {
+  if (address.name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
+  return store.QueryValue(key, address, type, data, size);
+}
 
 // RegistryGetValue below the root, as the settings read. A value read before by the same path and
 // name is found in one lookup: the read that kept it checked both; a path found before is not
@@ -227,13 +233,12 @@ LONG GetValueBelowRoot(RegistryStore& store, WideView path, WideView name, DWORD
     if (const LONG status = store.FindPath(registry::kRootKey, path, &id); status != kRegistrySuccess) return status;
   }
   if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
-  if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
-  return store.QueryValue(id, address, type, data, size);
+  return QueryValueOf(store, id, address, type, data, size);
 }
 
 LONG OpenOrCreate(RegistryKey parent, const WCHAR* subKey, DWORD access, bool create, RegistryKey* result) {
   if (result == nullptr) return kRegistryInvalidParameter;
-  const WideView path = PathOf(subKey);
+  const WideView path = ViewOf(subKey);
   if (const LONG status = CheckKeyPath(path); status != kRegistrySuccess) return status;
 
   const auto open = [&](OpenKeys& keys, RegistryStore& store, Clock::time_point deadline) {
@@ -270,14 +275,6 @@ LONG OnKey(RegistryKey key, DWORD right, Call&& call) {
   return right == kKeySetValue ? Writing(onKey) : Reading(onKey);
 }
 
-// RegQueryValueExW's part once its key is found.
-LONG QueryValueOf(RegistryStore& store, KeyId key, const WCHAR* valueName, DWORD* type, unsigned char* data,
-                  DWORD* size) {
-  const WideView name = ValueName(valueName);
-  if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
-  return store.QueryValue(key, {key, {}, name}, type, data, size);
-}
-
 }  // namespace
 
 LONG RegistryOpenKey(RegistryKey parent, const WCHAR* subKey, DWORD access, RegistryKey* result) {
@@ -293,7 +290,7 @@ LONG RegistryCreateKey(RegistryKey parent, const WCHAR* subKey, DWORD options, D
 LONG RegistryQueryValue(RegistryKey key, const WCHAR* valueName, DWORD* type, unsigned char* data, DWORD* size) {
   if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
   return OnKey(key, kKeyQueryValue, [&](RegistryStore& store, KeyId id, Clock::time_point) {
-    return QueryValueOf(store, id, valueName, type, data, size);
+    return QueryValueOf(store, id, {id, {}, ViewOf(valueName)}, type, data, size);
   });
 }
 
@@ -301,19 +298,19 @@ LONG RegistryGetValue(RegistryKey parent, WideView path, const WCHAR* valueName,
                       DWORD* size) {
   // The open and the query on one store: no handle is made, and nothing can come between them.
   return Reading([&](OpenKeys& keys, RegistryStore& store, Clock::time_point) {
-    if (parent == kLocalMachine) return GetValueBelowRoot(store, path, ValueName(valueName), type, data, size);
+    if (parent == kLocalMachine) return GetValueBelowRoot(store, path, ViewOf(valueName), type, data, size);
     KeyId id = 0;
     if (const LONG status = CheckKeyPath(path); status != kRegistrySuccess) return status;
     const LONG status = FindOrCreateKey(keys, store, parent, path, kKeyRead, false, Clock::time_point{}, &id);
     if (status != kRegistrySuccess) return status;
     if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
-    return QueryValueOf(store, id, valueName, type, data, size);
+    return QueryValueOf(store, id, {id, {}, ViewOf(valueName)}, type, data, size);
   });
 }
 
 LONG RegistrySetValue(RegistryKey key, const WCHAR* valueName, DWORD type, const unsigned char* data, DWORD size) {
   return OnKey(key, kKeySetValue, [&](RegistryStore& store, KeyId id, Clock::time_point deadline) {
-    const WideView name = ValueName(valueName);
+    const WideView name = ViewOf(valueName);
     if (name.size() > kMaxValueNameLength) return kRegistryInvalidParameter;
     if (data == nullptr && size != 0) return kRegistryNoAccess;
     return store.SetValue(id, registry::NameOf(name), type, data, size, deadline);
@@ -322,7 +319,7 @@ LONG RegistrySetValue(RegistryKey key, const WCHAR* valueName, DWORD type, const
 
 LONG RegistryDeleteValue(RegistryKey key, const WCHAR* valueName) {
   return OnKey(key, kKeySetValue, [&](RegistryStore& store, KeyId id, Clock::time_point deadline) {
-    const WideView name = ValueName(valueName);
+    const WideView name = ViewOf(valueName);
     if (name.size() > kMaxValueNameLength) return kRegistryFileNotFound;
     return store.DeleteValue(id, registry::NameOf(name), deadline);
   });

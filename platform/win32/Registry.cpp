@@ -2,8 +2,6 @@
 // The registry service on Windows: the system's own registry functions.
 #include "platform/Registry.h"
 
-#include <string>
-
 #include "platform/LastError.h"
 
 namespace k7q::platform {
@@ -57,7 +55,7 @@ LONG RegistryCloseKey(RegistryKey key) { return RegCloseKey(Handle(key)); }
 LONG RegistryGetValue(RegistryKey parent, WideView subKey, const WCHAR* valueName, DWORD* type, unsigned char* data,
                       DWORD* size) {
   RegistryKey key{};
-  const LONG opened = RegistryOpenKey(parent, std::basic_string<WCHAR>(subKey).c_str(), kKeyRead, &key);
+  const LONG opened = RegistryOpenKey(parent, WideString(subKey).c_str(), kKeyRead, &key);
   if (opened != kRegistrySuccess) return opened;
   const LONG status = RegistryQueryValue(key, valueName, type, data, size);
   RegistryCloseKey(key);
