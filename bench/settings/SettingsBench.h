@@ -2,11 +2,9 @@
 // The settings benchmark's parts: a timing loop, and what each target adds to it.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace k7q::bench {
@@ -28,23 +26,6 @@ inline double CallsPerSecond(const std::function<void()>& call, double seconds) 
     if (Clock::now() >= until) break;
   }
   return static_cast<double>(calls) / std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Runs `call` on `threads` threads at once for about `seconds`; answers all their calls per second.
-inline double CallsPerSecondOnThreads(const std::function<void()>& call, unsigned threads, double seconds) {
-  std::atomic<bool> go{false};
-  std::vector<double> rates(threads);
-  std::vector<std::thread> running;
-  for (unsigned i = 0; i < threads; ++i)
-    running.emplace_back([&, i] {
-      while (!go.load()) std::this_thread::yield();
-      rates[i] = CallsPerSecond(call, seconds);
-    });
-  go = true;
-  for (std::thread& thread : running) thread.join();
-  double total = 0;
-  for (const double rate : rates) total += rate;
-  return total;
 }
 
 // Points the library at a store of the benchmark's own (on Linux; Windows has its registry).
