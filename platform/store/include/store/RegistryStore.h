@@ -15,6 +15,7 @@
 #include "store/Statement.h"
 #include "store/StoreConnection.h"
 #include "store/StoreKeys.h"
+#include "store/VariableWatch.h"
 #include "store/WriterQueue.h"
 
 namespace k7q::platform::registry {
@@ -92,6 +93,7 @@ class RegistryStore {
   LONG Commit();
 
   StoreConnection connection_;
+  VariableWatch storePath_{kStorePathVariable};
   std::uint64_t fileSerial_ = 0;
   bool refoldTried_ = false;
   std::uint64_t refoldsSeen_ = 0;
