@@ -35,12 +35,17 @@ std::uint64_t SerialOfFile(const std::pair<dev_t, ino_t>& file) {
 
 }  // namespace
 
-LONG RegistryStore::Connect(bool create, FileCheck check) {
+bool RegistryStore::Connected(FileCheck check) {
   // The variable is looked up in full with every look at the file, so that an environment rebuilt
   // by hand in place is seen as soon as a file replaced would be.
   const FileCheck due = connection_.File().Due(check);
   const std::string_view path = StorePathOf(storePath_.Value(due == FileCheck::kNow));
-  if (fileSerial_ != currentFileSerial.load(std::memory_order_acquire) || !connection_.IsCurrent(path, due)) {
+  return fileSerial_ == currentFileSerial.load(std::memory_order_acquire) && connection_.IsCurrent(path, due);
+}
+
+LONG RegistryStore::Connect(bool create, FileCheck check) {
+  if (!Connected(check)) {
+    const std::string_view path = StorePathOf(storePath_.Value(true));
     Disconnect();
     const std::string file(path);
     LONG status = connection_.Open(file, create);
