@@ -203,8 +203,10 @@ LONG StoreConnection::OpenDatabase(const std::string& path, bool writable) {
 void StoreConnection::Close() {
   if (Inherited()) {
     // Leave the parent's connection as it is, and keep it for the process's life rather than
-    // losing it.
+    // losing it. The child's threads let go of their stores' connections at once.
+    static auto* const lock = new std::mutex;
     static auto* const inherited = new std::vector<sqlite3*>;
+    const std::lock_guard guard(*lock);
     inherited->push_back(db_);
   } else if (db_ != nullptr) {
     sqlite3_close_v2(db_);

@@ -191,19 +191,31 @@ TEST(StoreReaders, FewDescriptorsLeftMakeReadsAnswerZeroOrTheValue) {
   ASSERT_EQ(Write("Seed", 7), 1);
   const pid_t child = fork();
   if (child == 0) {
-    // Room for a few connections beyond what the process holds open.
-    const auto open = static_cast<rlim_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
-    const rlimit few{open + 8, open + 8};
-    setrlimit(RLIMIT_NOFILE, &few);
-    std::atomic<int> wrong{0};
+    std::atomic<bool> go{false}, over{false};
+    std::atomic<int> wrong{0}, done{0};
     std::vector<std::thread> readers;
+    // Threads start and end with every descriptor there is: the sanitizers' own checks of a
+    // thread's start and end need one.
     for (int thread = 0; thread < 16; ++thread)
       readers.emplace_back([&] {
+        while (!go) std::this_thread::yield();
         for (int read = 0; read < 50; ++read) {
           const long long value = Stored("Seed");
           wrong += value != 7 && value != -1;
         }
+        ++done;
+        while (!over) std::this_thread::yield();
       });
+    rlimit all{};
+    getrlimit(RLIMIT_NOFILE, &all);
+    // Room for a few connections beyond what the process holds open.
+    const auto open = static_cast<rlim_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+    const rlimit few{open + 8, all.rlim_max};
+    setrlimit(RLIMIT_NOFILE, &few);
+    go = true;
+    while (done < 16) std::this_thread::yield();
+    setrlimit(RLIMIT_NOFILE, &all);
+    over = true;
     for (std::thread& thread : readers) thread.join();
     _exit(wrong == 0 ? 0 : 1);
   }
