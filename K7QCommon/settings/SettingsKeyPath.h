@@ -14,9 +14,9 @@
 namespace k7q::settings {
 
 // Calls `append` with each part of "SOFTWARE\Zelmora\level1\level2", then "\level3" when level 3
-// is given (even empty), in order: the fixed parts as views, the levels as the caller's
-// terminated text, so that a part is measured only as it is copied. A null first or second level
-// adds nothing between its separators, which the registry reads as one separator.
+// is given (even empty), in order; the vendor's key and the separator after it come as one part. A
+// null first or second level adds nothing between its separators, which the registry reads as one
+// separator.
 template <typename Append>
 void ForEachSettingsKeyPathPart(const WCHAR* level1, const WCHAR* level2, const WCHAR* level3, Append&& append) {
   static constexpr WideView kSeparator = K7Q_TEXT("\\");
@@ -26,15 +26,14 @@ void ForEachSettingsKeyPathPart(const WCHAR* level1, const WCHAR* level2, const 
     text.back() = kSeparator.front();
     return text;
   }();
-  static constexpr WCHAR kNoLevel[] = {0};
-  const auto level = [](const WCHAR* text) { return text != nullptr ? text : kNoLevel; };
+  const auto level = [](const WCHAR* text) { return text != nullptr ? WideView(text) : WideView(); };
   append(WideView(kVendorAndSeparator.data(), kVendorAndSeparator.size()));
   append(level(level1));
   append(kSeparator);
   append(level(level2));
   if (level3 != nullptr) {
     append(kSeparator);
-    append(level3);
+    append(level(level3));
   }
 }
 
@@ -63,16 +62,6 @@ class SettingsKeyPathText {
     }
     if (longer_.empty()) longer_.assign(inPlace_, used_);
     longer_.append(part);
-  }
-  // Copied as far as it is read: most levels are a few characters, for which finding the length
-  // first and copying after costs twice.
-  void Append(const WCHAR* text) {
-    if (longer_.empty()) {
-      while (*text != 0 && used_ < kInPlaceUnits) inPlace_[used_++] = *text++;
-      if (*text == 0) return;
-      longer_.assign(inPlace_, used_);
-    }
-    longer_.append(text);
   }
 
   WCHAR inPlace_[kInPlaceUnits];  // the path, until it outgrows the place
