@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -149,8 +150,9 @@ void StoreConnection::CheckpointWhenDue() {
 
 bool StoreConnection::Inherited() const { return db_ != nullptr && owner_ != Forks(); }
 
-bool StoreConnection::IsCurrent(std::string_view path, FileCheck check) {
-  return db_ != nullptr && !Inherited() && path == file_.Path() && file_.IsStillTheFile(check);
+bool StoreConnection::IsCurrent(const char* path, FileCheck check) {
+  return db_ != nullptr && !Inherited() && std::strcmp(path, file_.Path().c_str()) == 0 &&
+         file_.IsStillTheFile(check);
 }
 
 LONG StoreConnection::Open(const std::string& path, bool create) {

@@ -192,7 +192,7 @@ bool IsLeftDraft(const std::string& path) {
 
 std::string_view StorePath() { return StorePathOf(std::getenv(kStorePathVariable)); }
 
-std::string_view StorePathOf(const char* variable) {
+const char* StorePathOf(const char* variable) {
   return variable && *variable ? variable : kDefaultStorePath;
 }
 

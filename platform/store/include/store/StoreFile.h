@@ -27,7 +27,7 @@ inline constexpr char kStorePathVariable[] = "K7QCOMMON_REGISTRY";
 // environment's own, looked up on every call without a copy: copy it to keep it.
 std::string_view StorePath();
 // The same, given the variable's value (null where it is not set).
-std::string_view StorePathOf(const char* variable);
+const char* StorePathOf(const char* variable);
 
 // The time the recheck goes by. Tests set their own, so that they need not wait for it; null
 // gives the steady clock back.
