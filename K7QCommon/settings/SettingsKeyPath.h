@@ -5,6 +5,7 @@
 #include <K7QFramework/CString.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -13,15 +14,20 @@
 namespace k7q::settings {
 
 // Calls `append` with each part of "SOFTWARE\Zelmora\level1\level2", then "\level3" when level 3
-// is given (even empty), in order. A null first or second level adds nothing between its
-// separators, which the registry reads as one separator.
+// is given (even empty), in order; the vendor's key and the separator after it come as one part. A
+// null first or second level adds nothing between its separators, which the registry reads as one
+// separator.
 template <typename Append>
 void ForEachSettingsKeyPathPart(const WCHAR* level1, const WCHAR* level2, const WCHAR* level3, Append&& append) {
-  static constexpr WideView kVendor(platform::kVendorKeyPath, std::size(platform::kVendorKeyPath) - 1);
   static constexpr WideView kSeparator = K7Q_TEXT("\\");
+  static constexpr auto kVendorAndSeparator = [] {
+    std::array<WCHAR, std::size(platform::kVendorKeyPath)> text{};  // the key's units and one more
+    std::copy(std::begin(platform::kVendorKeyPath), std::end(platform::kVendorKeyPath) - 1, text.begin());
+    text.back() = kSeparator.front();
+    return text;
+  }();
   const auto level = [](const WCHAR* text) { return text != nullptr ? WideView(text) : WideView(); };
-  append(kVendor);
-  append(kSeparator);
+  append(WideView(kVendorAndSeparator.data(), kVendorAndSeparator.size()));
   append(level(level1));
   append(kSeparator);
   append(level(level2));

@@ -103,16 +103,43 @@ class OpenKeys {
 };
 
 struct alignas(64) ReaderStore {
+  // Held by every call on the store but a read its owner answers from the cache, which calls
+  // nothing of SQLite's: fork() waits for the holders.
   std::mutex lock;
   registry::RegistryStore store{registry::StoreRole::kReader};
+  bool owned = false;  // by one thread, until it ends
+  pthread_t owner{};
+};
+
+// The reader store a thread reads on, drawn at its first read.
+struct ThreadReader {
+  ReaderStore* store = nullptr;
+  bool owned = false;  // the thread's alone: a read answered from the cache takes no lock
 };
 
 // Reads go to a reader store of their thread's, as many stores as the machine runs threads at
-// once, so that reads neither wait for a write nor for each other; writes take the one writer
-// store in turn.
+// once, so that reads neither wait for a write nor for each other: each thread owns one while
+// there are stores left, and gives it back when it ends; threads beyond share the others. Writes
+// take the one writer store in turn.
 struct Registry {
-  Registry() : readers(std::max(4u, std::thread::hardware_concurrency())) {
-    for (auto& reader : readers) reader = std::make_unique<ReaderStore>();
+  Registry() : owned(std::max(4u, std::thread::hardware_concurrency())), shared(owned.size()) {
+    for (auto& reader : owned) reader = std::make_unique<ReaderStore>();
+    for (auto& reader : shared) reader = std::make_unique<ReaderStore>();
+  }
+  ThreadReader Draw() {
+    const std::lock_guard guard(drawLock);
+    for (auto& reader : owned) {
+      if (reader->owned) continue;
+      reader->owned = true;
+      reader->owner = pthread_self();
+      return {reader.get(), true};
+    }
+    return Shared();
+  }
+  ThreadReader Shared() { return {shared[ThreadSlot() % shared.size()].get(), false}; }
+  void GiveBack(ReaderStore* reader) {
+    const std::lock_guard guard(drawLock);
+    reader->owned = false;
   }
   // fork() waits until no call is inside a store, so that the child finds the library's state
   // whole and every lock of it free (SQLite's own among them), but for a write waiting for its
@@ -120,17 +147,32 @@ struct Registry {
   // In the order the calls take them.
   void BeforeFork() {
     writer.Inside().lock();
-    for (auto& reader : readers) reader->lock.lock();
+    drawLock.lock();
+    for (auto& reader : owned) reader->lock.lock();
+    for (auto& reader : shared) reader->lock.lock();
     open.LockAll();
   }
   void AfterFork(bool child) {
     open.UnlockAll();
-    for (auto& reader : readers) reader->lock.unlock();
+    for (auto& reader : shared) reader->lock.unlock();
+    for (auto& reader : owned) {
+      // A store of a thread the child does not have may be in the middle of a read from its cache:
+      // the child leaves it as it is, and has a new one in its place.
+      if (child && reader->owned && !pthread_equal(reader->owner, pthread_self())) {
+        (void)reader.release();
+        reader = std::make_unique<ReaderStore>();
+      } else {
+        reader->lock.unlock();
+      }
+    }
+    drawLock.unlock();
     writer.Inside().unlock();
     if (child) new (&writeLock) std::timed_mutex;
   }
   OpenKeys open;
-  std::vector<std::unique_ptr<ReaderStore>> readers;
+  std::mutex drawLock;
+  std::vector<std::unique_ptr<ReaderStore>> owned;   // each by one thread at a time
+  std::vector<std::unique_ptr<ReaderStore>> shared;  // by the threads that found none to own
   std::timed_mutex writeLock;
   registry::RegistryStore writer{registry::StoreRole::kWriter};
 };
@@ -145,19 +187,34 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-// This thread's reader store, found once per thread: the stores live as long as the process, a
-// fork's child's included.
-ReaderStore& ThreadsReader(Registry& registry) {
-  [[gnu::tls_model("initial-exec")]] static thread_local ReaderStore* own = nullptr;
-  if (own == nullptr) own = registry.readers[ThreadSlot() % registry.readers.size()].get();
-  return *own;
+[[gnu::tls_model("initial-exec")]] thread_local ThreadReader threadReader;
+
+// Gives the thread's store back as the thread ends; a read after that, from another destructor,
+// shares a store.
+struct GiveBackAtExit {
+  ~GiveBackAtExit() {
+    Registry& registry = TheRegistry();
+    if (threadReader.owned) registry.GiveBack(threadReader.store);
+    threadReader = registry.Shared();
+  }
+};
+
+// This thread's reader store, drawn at its first read.
+const ThreadReader& ThreadsReader(Registry& registry) {
+  if (threadReader.store == nullptr) {
+    threadReader = registry.Draw();
+    // Its destructor runs as the thread ends: made only here, so that no read pays for it.
+    static thread_local GiveBackAtExit giveBack;
+    (void)giveBack;
+  }
+  return threadReader;
 }
 
 // Runs `call` on this thread's reader store.
 template <typename Call>
 LONG Reading(Call&& call) {
   Registry& registry = TheRegistry();
-  ReaderStore& reader = ThreadsReader(registry);
+  ReaderStore& reader = *ThreadsReader(registry).store;
   const std::lock_guard guard(reader.lock);
   return call(registry.open, reader.store, Clock::time_point{});
 }
@@ -296,6 +353,14 @@ LONG RegistryQueryValue(RegistryKey key, const WCHAR* valueName, DWORD* type, un
 
 LONG RegistryGetValue(RegistryKey parent, WideView path, const WCHAR* valueName, DWORD* type, unsigned char* data,
                       DWORD* size) {
+  if (parent == kLocalMachine) {
+    // Most reads: a value read before, on a store of the thread's own, with no lock.
+    const ThreadReader& reader = ThreadsReader(TheRegistry());
+    if (reader.owned && (data == nullptr || size != nullptr))
+      if (const registry::ReadCache::Value* known =
+              reader.store->store.FindKnownValueAsConnected({registry::kRootKey, path, ViewOf(valueName)}))
+        return known->Deliver(type, data, size);
+  }
   // The open and the query on one store: no handle is made, and nothing can come between them.
   return Reading([&](OpenKeys& keys, RegistryStore& store, Clock::time_point) {
     if (parent == kLocalMachine) return GetValueBelowRoot(store, path, ViewOf(valueName), type, data, size);

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "platform/Registry.h"
@@ -35,11 +34,18 @@ std::uint64_t SerialOfFile(const std::pair<dev_t, ino_t>& file) {
 
 }  // namespace
 
+bool RegistryStore::Connected(FileCheck check) {
+  // The variable is looked up in full with every look at the file, so that an environment rebuilt
+  // by hand in place is seen as soon as a file replaced would be.
+  const FileCheck due = connection_.File().Due(check);
+  const char* const path = StorePathOf(storePath_.Value(due == FileCheck::kNow));
+  return fileSerial_ == currentFileSerial.load(std::memory_order_acquire) && connection_.IsCurrent(path, due);
+}
+
 LONG RegistryStore::Connect(bool create, FileCheck check) {
-  const std::string_view path = StorePath();
-  if (fileSerial_ != currentFileSerial.load(std::memory_order_acquire) || !connection_.IsCurrent(path, check)) {
+  if (!Connected(check)) {
+    const std::string file = StorePathOf(storePath_.Value(true));
     Disconnect();
-    const std::string file(path);
     LONG status = connection_.Open(file, create);
     if (status == kRegistrySuccess) status = Prepare();
     if (status != kRegistrySuccess) {

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -149,8 +150,9 @@ void StoreConnection::CheckpointWhenDue() {
 
 bool StoreConnection::Inherited() const { return db_ != nullptr && owner_ != Forks(); }
 
-bool StoreConnection::IsCurrent(std::string_view path, FileCheck check) {
-  return db_ != nullptr && !Inherited() && path == file_.Path() && file_.IsStillTheFile(check);
+bool StoreConnection::IsCurrent(const char* path, FileCheck check) {
+  return db_ != nullptr && !Inherited() && std::strcmp(path, file_.Path().c_str()) == 0 &&
+         file_.IsStillTheFile(check);
 }
 
 LONG StoreConnection::Open(const std::string& path, bool create) {
@@ -203,8 +205,10 @@ LONG StoreConnection::OpenDatabase(const std::string& path, bool writable) {
 void StoreConnection::Close() {
   if (Inherited()) {
     // Leave the parent's connection as it is, and keep it for the process's life rather than
-    // losing it.
+    // losing it. The child's threads let go of their stores' connections at once.
+    static auto* const lock = new std::mutex;
     static auto* const inherited = new std::vector<sqlite3*>;
+    const std::lock_guard guard(*lock);
     inherited->push_back(db_);
   } else if (db_ != nullptr) {
     sqlite3_close_v2(db_);

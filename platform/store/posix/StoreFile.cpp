@@ -190,9 +190,10 @@ bool IsLeftDraft(const std::string& path) {
 
 }  // namespace
 
-std::string_view StorePath() {
-  const char* chosen = std::getenv("K7QCOMMON_REGISTRY");
-  return chosen && *chosen ? chosen : kDefaultStorePath;
+std::string_view StorePath() { return StorePathOf(std::getenv(kStorePathVariable)); }
+
+const char* StorePathOf(const char* variable) {
+  return variable && *variable ? variable : kDefaultStorePath;
 }
 
 void SetStoreClock(StoreClock clock) { storeClock = clock; }
@@ -232,10 +233,14 @@ LONG StoreFile::Remember(const std::string& path) {
   return kRegistrySuccess;
 }
 
+FileCheck StoreFile::Due(FileCheck check) const {
+  if (check != FileCheck::kUnlessRecent) return check;
+  return Now() - checkedAt_ < kReadsRecheckFileAfter ? FileCheck::kNone : FileCheck::kNow;
+}
+
 bool StoreFile::IsStillTheFile(FileCheck check) {
-  if (check == FileCheck::kNone) return true;
+  if (Due(check) == FileCheck::kNone) return true;
   const auto now = Now();
-  if (check == FileCheck::kUnlessRecent && now - checkedAt_ < kReadsRecheckFileAfter) return true;
   const bool same = IdentityAt(path_) == identity_ && IdentityAt(path_ + "-wal") == wal_ &&
                     IdentityAt(path_ + "-shm") == shm_ && (alsoPath_.empty() || IdentityAt(alsoPath_) == alsoIdentity_);
   if (same) checkedAt_ = now;

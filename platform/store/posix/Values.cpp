@@ -18,6 +18,10 @@ const ReadCache::Value* RegistryStore::FindKnownValue(const ReadCache::ValueAddr
   return cache_.FindValue(address, &read);
 }
 
+const ReadCache::Value* RegistryStore::FindKnownValueAsConnected(const ReadCache::ValueAddress& address) {
+  return Connected(FileCheck::kUnlessRecent) && cache_.Watching() ? FindKnownValue(address) : nullptr;
+}
+
 LONG RegistryStore::QueryValue(KeyId key, const ReadCache::ValueAddress& address, DWORD* type, unsigned char* data,
                                DWORD* size) {
   ReadCache::ValueRead read;

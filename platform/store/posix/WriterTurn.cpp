@@ -59,7 +59,7 @@ LONG RegistryStore::Commit() {
   // A -wal or -shm removed or replaced since the connection was made: what was committed went
   // where no other connection reads it, and a later checkpoint of this one would not reach the
   // store either. The next call connects anew.
-  return connection_.IsCurrent(connection_.File().Path(), FileCheck::kNow) ? kRegistrySuccess : kRegistryIoFailed;
+  return connection_.IsCurrent(connection_.File().Path().c_str(), FileCheck::kNow) ? kRegistrySuccess : kRegistryIoFailed;
 }
 
 }  // namespace k7q::platform::registry

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +111,115 @@ TEST(StoreFork, ChildrenForkedWhileOtherThreadsReadAndWriteHaveWorkingCalls) {
   for (std::thread& caller : callers) caller.join();
   EXPECT_EQ(failed, 0) << "children whose calls failed or hung";
   for (int i = 0; i < kChildren; ++i) EXPECT_EQ(Stored("Forked" + std::to_string(i)), i);
+}
+
+// Reads of values read before take no lock on a store their thread owns: a fork must still find
+// every store of the child's threads whole, those of the threads it does not have included.
+TEST(StoreFork, ChildrenForkedWhileOtherThreadsReadFromTheirCachesReadOnAsManyThreads) {
+  const ScratchStore directory;
+  ASSERT_EQ(Write("Seed", 1), 1);
+  const unsigned threads = 2 * std::max(4u, std::thread::hardware_concurrency());
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> readers;
+  for (int thread = 0; thread < 4; ++thread)
+    readers.emplace_back([&] {
+      while (!stop) Stored("Seed");
+    });
+  readers.emplace_back([&] {
+    for (DWORD n = 0; !stop; ++n) Write("Moving", n);  // commits, so that some reads miss the cache
+  });
+  int failed = 0;
+  for (int i = 0; i < 12; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1 + i % 3));
+    const pid_t child = fork();
+    if (child == 0) {
+      std::atomic<int> wrong{Stored("Seed") == 1 ? 0 : 1};
+      std::vector<std::thread> own;
+      // More threads than the child's stores: some own one, the others share.
+      for (unsigned thread = 0; thread < threads; ++thread)
+        own.emplace_back([&] {
+          for (int read = 0; read < 100; ++read) wrong += Stored("Seed") != 1;
+        });
+      for (std::thread& thread : own) thread.join();
+      _exit(wrong == 0 && Write("Forked" + std::to_string(i), 1) == 1 ? 0 : 1);
+    }
+    failed += ReapWithin(child, std::chrono::seconds(15)) != 0;
+  }
+  stop = true;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(failed, 0) << "children whose reads failed or hung";
+}
+
+// Threads that come and go and threads beyond the reader stores all read every commit, and none
+// reads an older value after a newer one.
+TEST(StoreReaders, ThreadsBeyondTheStoresAndThreadsThatComeAndGoSeeEveryCommitInOrder) {
+  const ScratchStore directory;
+  ASSERT_EQ(Write("Counter", 0), 1);
+  const unsigned threads = 3 * std::max(4u, std::thread::hardware_concurrency());
+  std::atomic<bool> stop{false};
+  std::atomic<int> backwards{0};
+  std::thread writer([&] {
+    for (DWORD n = 1; n <= 300; ++n) Write("Counter", n);
+    stop = true;
+  });
+  for (int wave = 0; !stop; ++wave) {
+    std::vector<std::thread> wave_threads;
+    for (unsigned thread = 0; thread < threads; ++thread)
+      wave_threads.emplace_back([&] {
+        long long seen = 0;
+        for (int read = 0; read < 200; ++read) {
+          const long long now = Stored("Counter");
+          backwards += now < seen;
+          seen = now;
+        }
+      });
+    for (std::thread& thread : wave_threads) thread.join();
+  }
+  writer.join();
+  EXPECT_EQ(backwards, 0);
+  std::vector<std::thread> last;
+  std::atomic<int> stale{0};
+  for (unsigned thread = 0; thread < threads; ++thread) last.emplace_back([&] { stale += Stored("Counter") != 300; });
+  for (std::thread& thread : last) thread.join();
+  EXPECT_EQ(stale, 0);
+}
+
+// With few descriptors left, a thread that cannot connect its store answers 0: no crash, no hang,
+// no wrong value.
+TEST(StoreReaders, FewDescriptorsLeftMakeReadsAnswerZeroOrTheValue) {
+  const ScratchStore directory;
+  ASSERT_EQ(Write("Seed", 7), 1);
+  const pid_t child = fork();
+  if (child == 0) {
+    std::atomic<bool> go{false}, over{false};
+    std::atomic<int> wrong{0}, done{0};
+    std::vector<std::thread> readers;
+    // Threads start and end with every descriptor there is: the sanitizers' own checks of a
+    // thread's start and end need one.
+    for (int thread = 0; thread < 16; ++thread)
+      readers.emplace_back([&] {
+        while (!go) std::this_thread::yield();
+        for (int read = 0; read < 50; ++read) {
+          const long long value = Stored("Seed");
+          wrong += value != 7 && value != -1;
+        }
+        ++done;
+        while (!over) std::this_thread::yield();
+      });
+    rlimit all{};
+    getrlimit(RLIMIT_NOFILE, &all);
+    // Room for a few connections beyond what the process holds open.
+    const auto open = static_cast<rlim_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+    const rlimit few{open + 8, all.rlim_max};
+    setrlimit(RLIMIT_NOFILE, &few);
+    go = true;
+    while (done < 16) std::this_thread::yield();
+    setrlimit(RLIMIT_NOFILE, &all);
+    over = true;
+    for (std::thread& thread : readers) thread.join();
+    _exit(wrong == 0 ? 0 : 1);
+  }
+  EXPECT_EQ(ReapWithin(child, std::chrono::seconds(30)), 0);
 }
 
 fs::path QueueOf(const fs::path& store) { return store.string() + "-queue"; }

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "settings/posix/StoreSeams.h"
 #include "settings/posix/WriteLockHolder.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchStore.h"
@@ -548,6 +549,49 @@ TEST(StoreLocation, TheFirstWriteMakesTheFolderAndTheFile) {
   EXPECT_FALSE(fs::exists(directory.folder() / "machine"));
   EXPECT_EQ(K7QSetRegString(K7Q_TEXT("Name"), K7Q_TEXT("here"), K7Q_TEXT("Where"), K7Q_TEXT("Now"), nullptr), 1);
   EXPECT_TRUE(fs::exists(nested));
+}
+
+// Programs and tests point the library at another store between calls: each change of the
+// variable, however made, reaches the very next read, also one the cache would answer and while
+// no recheck of the store file is due.
+TEST(StoreLocation, EachChangeOfTheVariableReachesTheNextRead) {
+  ScratchStore directory;
+  const std::string first = (directory.folder() / "first.db").string();
+  const std::string second = (directory.folder() / "other.db").string();
+  directory.Use(first);
+  ASSERT_EQ(K7QSetRegString(K7Q_TEXT("Which"), K7Q_TEXT("first"), K7Q_TEXT("Where"), K7Q_TEXT("Variable"), nullptr), 1);
+  directory.Use(second);
+  ASSERT_EQ(K7QSetRegString(K7Q_TEXT("Which"), K7Q_TEXT("second"), K7Q_TEXT("Where"), K7Q_TEXT("Variable"), nullptr), 1);
+  ASSERT_EQ(first.size(), second.size());  // so that one buffer given to putenv can name either
+  const auto read = [] {
+    CString text;
+    std::string found = "-";
+    // Twice: the second read is answered from what the first kept.
+    for (int i = 0; i < 2; ++i)
+      found = K7QGetRegString(K7Q_TEXT("Which"), text, K7Q_TEXT("Where"), K7Q_TEXT("Variable"), nullptr) == 1
+                  ? Narrow(text) : "-";
+    return found;
+  };
+  const k7q::test::ScopedStoreClock clock;
+  setenv("K7QCOMMON_REGISTRY", first.c_str(), 1);
+  EXPECT_EQ(read(), "first");
+  setenv("K7QCOMMON_REGISTRY", second.c_str(), 1);
+  EXPECT_EQ(read(), "second");
+  static std::string entry;  // the environment holds it until the variable is set anew
+  entry = "K7QCOMMON_REGISTRY=" + first;
+  putenv(entry.data());
+  EXPECT_EQ(read(), "first");
+  entry.replace(entry.size() - first.size(), second.size(), second);
+  EXPECT_EQ(read(), "second") << "the putenv buffer changed in place";
+  unsetenv("K7QCOMMON_REGISTRY");
+  EXPECT_EQ(read(), "-") << "the machine's store has no such value";
+  setenv("K7QCOMMON_UNRELATED", "1", 1);  // the end of the environment moves
+  setenv("K7QCOMMON_REGISTRY", first.c_str(), 1);
+  EXPECT_EQ(read(), "first");
+  unsetenv("K7QCOMMON_UNRELATED");
+  EXPECT_EQ(read(), "first");
+  setenv("K7QCOMMON_REGISTRY", second.c_str(), 1);
+  EXPECT_EQ(read(), "second");
 }
 
 TEST(StoreText, TextStoredWithoutItsTerminatorFailsToRead) {

@@ -48,6 +48,8 @@ class ReadCache {
   // Starts on a connection made anew; values are kept only where commits can be watched.
   void Watch(sqlite3* db, const volatile unsigned char* ownIndex);
   void Forget();
+  // Whether commits are watched already, so that FindValue calls nothing of SQLite's.
+  bool Watching() const { return commits_.Watching(); }
   // Forgets what was read, and goes on watching for commits.
   void ForgetReads();
 

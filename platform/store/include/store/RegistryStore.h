@@ -15,6 +15,7 @@
 #include "store/Statement.h"
 #include "store/StoreConnection.h"
 #include "store/StoreKeys.h"
+#include "store/VariableWatch.h"
 #include "store/WriterQueue.h"
 
 namespace k7q::platform::registry {
@@ -31,6 +32,9 @@ class RegistryStore {
   // Makes sure the connection is to the current store file. Without `create`, a missing store
   // file gives kRegistryFileNotFound; with it, the directory and the file are made.
   LONG Connect(bool create, FileCheck check);
+  // Whether the connection is to the current store file, looked at as `check` says: then Connect
+  // has nothing to do.
+  bool Connected(FileCheck check);
   bool Writable() const { return connection_.Writable(); }
   // Held by the caller of every call of a writing store, so that a fork() can wait until none is
   // inside SQLite; the store lets go of it while it waits for its turn.
@@ -53,6 +57,9 @@ class RegistryStore {
   // The value at `address` as read by that address since the last commit anywhere, or null: its
   // path and name were checked by the read that kept it.
   const ReadCache::Value* FindKnownValue(const ReadCache::ValueAddress& address);
+  // The same where it takes no call into SQLite: on a connection to the current file that watches
+  // the commits already. Null otherwise, and the read goes through Connect and FindKnownValue.
+  const ReadCache::Value* FindKnownValueAsConnected(const ReadCache::ValueAddress& address);
   LONG SetValue(KeyId key, const Name& name, DWORD type, const unsigned char* data, DWORD size,
                 Clock::time_point deadline);
   LONG DeleteValue(KeyId key, const Name& name, Clock::time_point deadline);
@@ -92,6 +99,7 @@ class RegistryStore {
   LONG Commit();
 
   StoreConnection connection_;
+  VariableWatch storePath_{kStorePathVariable};
   std::uint64_t fileSerial_ = 0;
   bool refoldTried_ = false;
   std::uint64_t refoldsSeen_ = 0;

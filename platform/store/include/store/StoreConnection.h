@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <string>
-#include <string_view>
 
 #include "store/StoreFile.h"
 
@@ -31,7 +30,7 @@ class StoreConnection {
   ~StoreConnection() { Close(); }
 
   // Whether the connection is this process's own, to the file at `path`, looked at as `check` says.
-  bool IsCurrent(std::string_view path, FileCheck check);
+  bool IsCurrent(const char* path, FileCheck check);
   // Connects to the store at `path`; with `create` (writers only), the folder and the store are
   // made where they are missing. A reader's connection only reads, and so does a writer's
   // without the right to write.

@@ -20,9 +20,14 @@ namespace k7q::platform::registry {
 // machine-wide key is.
 inline constexpr mode_t kStoreFileMode = 0644;
 
+// The variable that names the store file.
+inline constexpr char kStorePathVariable[] = "K7QCOMMON_REGISTRY";
+
 // The store file: K7QCOMMON_REGISTRY when set, else the machine-wide default. The text is the
 // environment's own, looked up on every call without a copy: copy it to keep it.
 std::string_view StorePath();
+// The same, given the variable's value (null where it is not set).
+const char* StorePathOf(const char* variable);
 
 // The time the recheck goes by. Tests set their own, so that they need not wait for it; null
 // gives the steady clock back.
@@ -65,6 +70,8 @@ class StoreFile {
   // a store, -wal or -shm deleted or replaced since, writes would be lost to every other process
   // and reads stale.
   bool IsStillTheFile(FileCheck check);
+  // Whether IsStillTheFile(check) would look at the files now: kNow from a check that is due.
+  FileCheck Due(FileCheck check) const;
 
   // Puts a new store, `image`, at `path` whole or not at all, so that nobody ever finds one half
   // made; where another process put one there first, that one stays. Answers false where it could
