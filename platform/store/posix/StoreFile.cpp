@@ -227,9 +227,11 @@ LONG StoreFile::Remember(const std::string& path) {
   if (identity == FileIdentity{}) return StatusOfErrno();
   if (!regular) return kRegistryBadDatabase;
   path_ = path;
+  walPath_ = path + "-wal";
+  shmPath_ = path + "-shm";
   identity_ = identity;
-  wal_ = IdentityAt(path + "-wal");
-  shm_ = IdentityAt(path + "-shm");
+  wal_ = IdentityAt(walPath_);
+  shm_ = IdentityAt(shmPath_);
   return kRegistrySuccess;
 }
 
@@ -241,8 +243,8 @@ FileCheck StoreFile::Due(FileCheck check) const {
 bool StoreFile::IsStillTheFile(FileCheck check) {
   if (Due(check) == FileCheck::kNone) return true;
   const auto now = Now();
-  const bool same = IdentityAt(path_) == identity_ && IdentityAt(path_ + "-wal") == wal_ &&
-                    IdentityAt(path_ + "-shm") == shm_ && (alsoPath_.empty() || IdentityAt(alsoPath_) == alsoIdentity_);
+  const bool same = IdentityAt(path_) == identity_ && IdentityAt(walPath_) == wal_ && IdentityAt(shmPath_) == shm_ &&
+                    (alsoPath_.empty() || IdentityAt(alsoPath_) == alsoIdentity_);
   if (same) checkedAt_ = now;
   return same;
 }

@@ -56,6 +56,8 @@ class StoreFile {
   LONG Remember(const std::string& path);
   void Forget() {
     path_.clear();
+    walPath_.clear();
+    shmPath_.clear();
     alsoPath_.clear();
   }
   // Checks with the file that `path` is still the file `identity` (another the connection depends on).
@@ -83,6 +85,10 @@ class StoreFile {
 
  private:
   std::string path_;
+  // Made once, so that a look at the files allocates nothing: a read that looks holds no lock a
+  // fork() waits for.
+  std::string walPath_;
+  std::string shmPath_;
   FileIdentity identity_{}, wal_{}, shm_{};
   std::chrono::steady_clock::time_point checkedAt_{};
   std::string alsoPath_;
