@@ -206,22 +206,21 @@ void WriterQueue::CloseFile() {
   file_ = bell_ = watch_ = -1;
 }
 
-bool WriterQueue::Watch(bool on) {
-  if (bell_ < 0 || on == (watch_ >= 0)) return bell_ >= 0;
+void WriterQueue::Watch(bool on) {
+  if (bell_ < 0 || on == (watch_ >= 0)) return;
   if (!on) {
     inotify_rm_watch(bell_, watch_);
     watch_ = -1;
-    return true;
+    return;
   }
   watch_ = inotify_add_watch(bell_, path_.c_str(), IN_CLOSE_NOWRITE | IN_DONT_FOLLOW);
   if (watch_ < 0) {
     close(bell_);
     bell_ = -1;
-    return false;
+    return;
   }
   // What the file was told before is not news to this wait.
   DrainBell();
-  return true;
 }
 
 void WriterQueue::LockReleased() {
@@ -336,17 +335,18 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
     // The writers ahead came one commit apart, or closer: the wait left is about the time between
     // the first one's arrival and this one's, and this writer looks again well before it ends.
     const auto ahead = std::chrono::duration_cast<microseconds>(std::chrono::nanoseconds(ticket - first));
-    bool told = bell_ >= 0 && (next || ahead <= kToldWithin);
+    const bool told = bell_ >= 0 && (next || ahead <= kToldWithin);
     const microseconds every =
         bell_ < 0 ? (inTurn ? kTryEvery : std::clamp(ahead / 4, kNearLooksEvery, microseconds(kFarLooksAtMost)))
         : inTurn  ? microseconds(kTryUntoldEvery)
         : next    ? kNextLooksEvery
                   : std::clamp(ahead / 2, kToldLooksEvery, microseconds(kFarLooksAtMost));
     // Watched only from here on, so that a release wakes only the writers near the front, and
-    // costs the writer that tells less: one look more, for a release before the watch began.
+    // costs the writer that tells less: one look more, for a release before the watch began (or,
+    // where no watch can be had, to look by the clock).
     if (told && watch_ < 0) {
-      if (Watch(true)) continue;
-      told = false;
+      Watch(true);
+      continue;
     }
     slept = std::min<Clock::duration>(every, deadline - Clock::now());
     watching = told;

@@ -50,9 +50,9 @@ class WriterQueue {
   // the processor.
   void AwaitRelease(Clock::duration most, Clock::time_point spinUntil);
   void DrainBell();
-  // Starts or ends the watch of the queue file on the bell; false where there is none to be had
-  // (the bell is then closed, and the writer looks by the clock).
-  bool Watch(bool on);
+  // Starts or ends the watch of the queue file on the bell; where none can be had, the bell is
+  // closed, and the writer looks by the clock.
+  void Watch(bool on);
 
   std::string path_;
   int file_ = -1;
