@@ -55,6 +55,10 @@ constexpr microseconds kToldLooksEvery{200};
 // of its turn: longer than a commit takes, far shorter than a writer stopped inside its commit holds
 // the lock.
 constexpr milliseconds kSpinFor{2};
+// The writer next in line looks this often, on the processor too, so that it sees its turn come as
+// the one before it takes the lock, and already watches on the processor when that one releases it
+// (rather than waking up then); it spins for kSpinFor at most, counted from its first look as next.
+constexpr microseconds kNextLooksEvery{10};
 // Each look asks the kernel at most this often (more where many writers ahead are stopped); a
 // queue that needs more counts as full.
 constexpr int kMostAsks = 256;
@@ -199,7 +203,24 @@ void WriterQueue::Close() {
 void WriterQueue::CloseFile() {
   if (file_ >= 0) close(file_);
   if (bell_ >= 0) close(bell_);
-  file_ = bell_ = -1;
+  file_ = bell_ = watch_ = -1;
+}
+
+void WriterQueue::Watch(bool on) {
+  if (bell_ < 0 || on == (watch_ >= 0)) return;
+  if (!on) {
+    inotify_rm_watch(bell_, watch_);
+    watch_ = -1;
+    return;
+  }
+  watch_ = inotify_add_watch(bell_, path_.c_str(), IN_CLOSE_NOWRITE | IN_DONT_FOLLOW);
+  if (watch_ < 0) {
+    close(bell_);
+    bell_ = -1;
+    return;
+  }
+  // What the file was told before is not news to this wait.
+  DrainBell();
 }
 
 void WriterQueue::LockReleased() {
@@ -267,13 +288,10 @@ void WriterQueue::Reopen() {
     file_ = file;
     identity_ = {info.st_dev, info.st_ino};
   }
-  // Without it (no descriptor or watch left), the writer in turn tries by the clock alone.
+  // Without it (no descriptor or watch left), the writer in turn tries by the clock alone. The
+  // watch itself is there only while the writer is near the front (Watch).
   if (file_ < 0) return;
   bell_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (bell_ >= 0 && inotify_add_watch(bell_, path_.c_str(), IN_CLOSE_NOWRITE | IN_DONT_FOLLOW) < 0) {
-    close(bell_);
-    bell_ = -1;
-  }
 }
 
 WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const std::function<Try()>& tryLock,
@@ -305,7 +323,10 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
     if (watching) DrainBell();
     const off_t first = ticket == 0 ? ticket : FirstRunningHolder(file_, {kFirstTicket, ticket}, writersAhead);
     const bool inTurn = first == ticket;
-    if (inTurn && spinUntil == Clock::time_point{}) spinUntil = Clock::now() + kSpinFor;
+    // No running writer between the first in line and this one.
+    const bool next = !inTurn && bell_ >= 0 && first < ticket &&
+                      (first + 1 == ticket || FirstRunningHolder(file_, {first + 1, ticket}, writersAhead) == ticket);
+    if ((inTurn || next) && spinUntil == Clock::time_point{}) spinUntil = Clock::now() + kSpinFor;
     if (inTurn) {
       tried = tryLock();
       if (tried != Try::kBusy) break;
@@ -314,18 +335,28 @@ WriterQueue::Try WriterQueue::TakeLockInTurn(Clock::time_point deadline, const s
     // The writers ahead came one commit apart, or closer: the wait left is about the time between
     // the first one's arrival and this one's, and this writer looks again well before it ends.
     const auto ahead = std::chrono::duration_cast<microseconds>(std::chrono::nanoseconds(ticket - first));
-    const bool told = bell_ >= 0 && ahead <= kToldWithin;
+    const bool told = bell_ >= 0 && (next || ahead <= kToldWithin);
     const microseconds every =
         bell_ < 0 ? (inTurn ? kTryEvery : std::clamp(ahead / 4, kNearLooksEvery, microseconds(kFarLooksAtMost)))
-                  : (inTurn ? kTryUntoldEvery : std::clamp(ahead / 2, kToldLooksEvery, microseconds(kFarLooksAtMost)));
+        : inTurn  ? microseconds(kTryUntoldEvery)
+        : next    ? kNextLooksEvery
+                  : std::clamp(ahead / 2, kToldLooksEvery, microseconds(kFarLooksAtMost));
+    // Watched only from here on, so that a release wakes only the writers near the front, and
+    // costs the writer that tells less: one look more, for a release before the watch began (or,
+    // where no watch can be had, to look by the clock).
+    if (told && watch_ < 0) {
+      Watch(true);
+      continue;
+    }
     slept = std::min<Clock::duration>(every, deadline - Clock::now());
     watching = told;
     if (told)
-      away([&] { AwaitRelease(slept, inTurn ? spinUntil : Clock::time_point{}); });
+      away([&] { AwaitRelease(slept, inTurn || next ? spinUntil : Clock::time_point{}); });
     else
       away([&] { std::this_thread::sleep_for(slept); });
   }
   if (ticket != 0) LockTicket(file_, ticket, F_UNLCK);
+  Watch(false);
   return tried;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Full sync, so that a committed write survives the process being killed; writers wait for each
-// other a bounded time.
+// A writer's commit leaves the log unsynced (synchronous=NORMAL: SQLite still syncs the log before
+// every checkpoint, the store after it, and the log's header when it starts over); the writer syncs
+// the log itself once it has passed the lock on (SyncLog), so that the syncs of writers that commit
+// one after another overlap. Writers wait for each other a bounded time.
 //
 // A process that may only read the store reads it through SQLite's own rules for read-only
 // connections to a WAL database: it needs the -wal and -shm files to exist, since it may not make
@@ -148,6 +150,17 @@ void StoreConnection::CheckpointWhenDue() {
   sqlite3_busy_timeout(db_, static_cast<int>(kBusyWait.count()));
 }
 
+// Through SQLite's own file of the log, so that a VFS stacked below sees the sync as SQLite's own.
+// A sync writes every byte written to the file before it, whichever process wrote it: the log of
+// this writer's commit, and of the commits before it.
+bool StoreConnection::SyncLog() {
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || log == nullptr ||
+      log->pMethods == nullptr)
+    return false;
+  return log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) == SQLITE_OK;
+}
+
 bool StoreConnection::Inherited() const { return db_ != nullptr && owner_ != Forks(); }
 
 bool StoreConnection::IsCurrent(const char* path, FileCheck check) {
@@ -173,7 +186,7 @@ LONG StoreConnection::Open(const std::string& path, bool create) {
   const bool writes = writable && role_ == StoreRole::kWriter;
   if (status == kRegistrySuccess && content == StoreContent::kEmpty)
     status = writes ? MakeStore(db_, kBusyWait) : kRegistryFileNotFound;
-  if (status == kRegistrySuccess && writes) status = Execute(db_, "PRAGMA synchronous=FULL");
+  if (status == kRegistrySuccess && writes) status = Execute(db_, "PRAGMA synchronous=NORMAL");
   if (status == kRegistrySuccess && writes) StoreFile::RemoveLeftDrafts(path);
   // In place of SQLite's checkpoint after a commit: CheckpointWhenDue.
   if (status == kRegistrySuccess && writes) sqlite3_wal_hook(db_, NoteLogFrames, &logFrames_);

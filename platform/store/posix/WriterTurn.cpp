@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A writer's turn: the queue orders who tries SQLite's write lock next, and the turn ends as the
-// lock is taken; the commit, and whether what it wrote reaches the other connections.
+// lock is taken; the commit, its sync once the turn has passed on, and whether what it wrote
+// reaches the other connections.
 #include "store/WriterTurn.h"
 
 #include <sqlite3.h>
@@ -56,9 +57,13 @@ LONG RegistryStore::Commit() {
   }
   connection_.CheckpointWhenDue();
   queue_.LockReleased();
-  // A -wal or -shm removed or replaced since the connection was made: what was committed went
-  // where no other connection reads it, and a later checkpoint of this one would not reach the
-  // store either. The next call connects anew.
+  // Synced outside the turn: the next writer commits meanwhile, and the kernel writes what both
+  // wrote in one go. Other connections may read the value before it is on disk; a sync that
+  // failed answers 0 for a value they may have read all the same.
+  if (!connection_.SyncLog()) return kRegistryIoFailed;
+  // A -wal or -shm removed or replaced since the connection was made: what was committed and
+  // synced went where no other connection reads it, and a later checkpoint of this one would not
+  // reach the store either. The next call connects anew.
   return connection_.IsCurrent(connection_.File().Path().c_str(), FileCheck::kNow) ? kRegistrySuccess : kRegistryIoFailed;
 }
 

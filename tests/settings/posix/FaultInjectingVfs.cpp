@@ -17,6 +17,10 @@ struct Fault {
   int error = SQLITE_OK;
   bool persistent = false;
   unsigned failed = 0;
+  // What runs just before the `actionNth` of `actionOperation`.
+  void (*action)() = nullptr;
+  FileOperation actionOperation = FileOperation::kOpen;
+  unsigned actionNth = 0;
 };
 
 Fault fault;
@@ -25,6 +29,7 @@ sqlite3_vfs* real = nullptr;
 // SQLITE_OK, or the error this operation is to fail with.
 int Next(FileOperation operation) {
   const unsigned number = ++fault.counts[static_cast<std::size_t>(operation)];
+  if (fault.action != nullptr && operation == fault.actionOperation && number == fault.actionNth) fault.action();
   if (!fault.armed || operation != fault.operation) return SQLITE_OK;
   if (number != fault.nth && !(fault.persistent && number > fault.nth)) return SQLITE_OK;
   ++fault.failed;
@@ -131,6 +136,13 @@ void FaultInjectingVfs::Arm(FileOperation operation, unsigned nth, int error, bo
   fault.error = error;
   fault.persistent = persistent;
   fault.failed = 0;
+}
+
+void FaultInjectingVfs::RunBefore(FileOperation operation, unsigned nth, void (*action)()) {
+  fault.counts = {};
+  fault.action = action;
+  fault.actionOperation = operation;
+  fault.actionNth = nth;
 }
 
 unsigned FaultInjectingVfs::Failed() { return fault.failed; }

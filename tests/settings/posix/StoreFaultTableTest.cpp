@@ -4,8 +4,10 @@
 // error). Counted on a clean call first; then each point fails once, and (but for busy, which the
 // store waits out) from that point on. Each time: the call answers 0, or 1 where SQLite's own
 // retry got past the fault, with its value stored whole; the store holds exactly what it held
-// before, or what the clean call leaves; a reopened store shows the same; and the same call
-// succeeds once the fault clears. K7Q_PRINT_FAULT_TABLES=1 prints the tables.
+// before, or what the clean call leaves (after a 0 only where a sync failed: the writer syncs the
+// log once its commit is done, and others may read what it committed); a reopened store shows the
+// same; and the same call succeeds once the fault clears. K7Q_PRINT_FAULT_TABLES=1 prints the
+// tables.
 #include <gtest/gtest.h>
 
 #include <K7QCommon.h>
@@ -252,6 +254,8 @@ CleanCall RunClean(const Call& call, Start start, ScratchStore& scratch) {
   if (!call.writes) {
     EXPECT_EQ(read, call.expectedRead) << "the clean call";
     EXPECT_EQ(clean.after, clean.before) << "a clean read";
+  } else {
+    EXPECT_GT(clean.points[FileOperation::kSync], 0u) << "a write answered 1 without a sync";
   }
   return clean;
 }
@@ -279,7 +283,9 @@ std::string RunWithFault(const Call& call, Start start, const Fault& fault, unsi
   if (result == 0) {
     const bool onlyItsKeys = call.leaves == Leaves::kItsKeys && after.values == clean.before.values &&
                              (after.keys == clean.before.keys || after.keys == clean.after.keys);
-    kept = after == clean.before || onlyItsKeys;
+    // Committed, and not known to be on disk.
+    const bool committedUnsynced = fault.operation == FileOperation::kSync && after == clean.after;
+    kept = after == clean.before || onlyItsKeys || committedUnsynced;
     EXPECT_TRUE(kept) << "a call that answered 0 changed the store";
     if (!call.writes) {
       EXPECT_EQ(read, "-") << "a failed read changed its output";
@@ -300,7 +306,7 @@ std::string RunWithFault(const Call& call, Start start, const Fault& fault, unsi
     EXPECT_EQ(read, call.expectedRead) << "the call once the fault cleared";
   }
 
-  const char* mark = !kept || reopened != after ? "!" : after == clean.before ? "=" : result == 1 ? "+" : "k";
+  const char* mark = !kept || reopened != after ? "!" : after == clean.before ? "=" : after == clean.after ? "+" : "k";
   return std::to_string(result) + mark;
 }
 

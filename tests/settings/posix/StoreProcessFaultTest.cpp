@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "settings/posix/FaultInjectingVfs.h"
+#include "settings/posix/StoreSeams.h"
 #include "settings/posix/WriteLockHolder.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchStore.h"
@@ -226,6 +228,34 @@ fs::path QueueOf(const fs::path& store) { return store.string() + "-queue"; }
 
 // Whatever is done to the queue file, a writer of a new process and one that has it open both
 // answer 1, and the next write puts back a plain file of mode 0644; a link there is never followed.
+// A writer stopped once its commit is done and before its sync holds no turn: the next write goes
+// in at once (it would wait out its whole bound behind one holding the lock, and answer 0), and
+// the stopped one, let go, answers 1. What it committed is read meanwhile.
+TEST(StoreStoppedWriter, OneStoppedBetweenItsCommitAndItsSyncHoldsUpNoOtherWriter) {
+  const ScratchStore directory;
+  ASSERT_EQ(Write("Number", 1), 1);
+  const pid_t child = fork();
+  if (child == 0) {
+    const k7q::test::ScopedStoreVfs vfs(k7q::test::FaultInjectingVfs::Register());
+    // Connected, to a log that holds frames already: the next write's first sync is the one after
+    // its commit.
+    if (Write("Connected", 1) != 1) _exit(2);
+    k7q::test::FaultInjectingVfs::RunBefore(k7q::test::FileOperation::kSync, 1, [] { raise(SIGSTOP); });
+    _exit(Write("Number", 2) == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the writer ended before its sync";
+  EXPECT_EQ(Stored("Number"), 2);
+  const auto begun = Clock::now();
+  EXPECT_EQ(Write("Number", 3), 1);
+  EXPECT_LT(Clock::now() - begun, std::chrono::seconds(2)) << "the write waited for the stopped writer";
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the stopped writer, let go, did not answer 1";
+  EXPECT_EQ(Stored("Number"), 3);
+}
+
 TEST(StoreQueueFile, WhateverIsDoneToItWritesGoOnAndSetItRight) {
   const TempTree outside;
   const fs::path target = outside.At("target");

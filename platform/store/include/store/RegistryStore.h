@@ -94,8 +94,8 @@ class RegistryStore {
   void CoverFailedCommit();
   // Begins a write transaction at this writer's turn, waiting for it until `deadline`.
   LONG BeginWrite(Clock::time_point deadline);
-  // Commits the write transaction, and answers whether what it wrote reaches every other
-  // connection; a commit that failed is rolled back.
+  // Commits the write transaction, and answers whether what it wrote is on disk and reaches every
+  // other connection; a commit that failed is rolled back.
   LONG Commit();
 
   StoreConnection connection_;

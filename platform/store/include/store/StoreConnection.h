@@ -52,6 +52,9 @@ class StoreConnection {
   // After a commit of this writer: once the log has grown long, copies it into the store while
   // no other writer can add to it, so that the next writer starts it over (see the source).
   void CheckpointWhenDue();
+  // After a commit of this writer, its lock given up: syncs the write-ahead log it committed to,
+  // with what other writers wrote there before. False where the sync failed.
+  bool SyncLog();
 
  private:
   LONG OpenDatabase(const std::string& path, bool writable);

@@ -50,12 +50,16 @@ class WriterQueue {
   // the processor.
   void AwaitRelease(Clock::duration most, Clock::time_point spinUntil);
   void DrainBell();
+  // Starts or ends the watch of the queue file on the bell; where none can be had, the bell is
+  // closed, and the writer looks by the clock.
+  void Watch(bool on);
 
   std::string path_;
   int file_ = -1;
   // Notice of the queue file being opened and closed again: how a writer that released SQLite's
   // lock tells the next (LockReleased). -1 where there is none; writers then look by the clock.
   int bell_ = -1;
+  int watch_ = -1;  // the watch on the bell while this writer waits near the front
   FileIdentity identity_{};
 };
 
