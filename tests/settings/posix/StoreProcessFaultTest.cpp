@@ -224,10 +224,6 @@ TEST(StoreReaders, FewDescriptorsLeftMakeReadsAnswerZeroOrTheValue) {
   EXPECT_EQ(ReapWithin(child, std::chrono::seconds(30)), 0);
 }
 
-fs::path QueueOf(const fs::path& store) { return store.string() + "-queue"; }
-
-// Whatever is done to the queue file, a writer of a new process and one that has it open both
-// answer 1, and the next write puts back a plain file of mode 0644; a link there is never followed.
 // A writer stopped once its commit is done and before its sync holds no turn: the next write goes
 // in at once (it would wait out its whole bound behind one holding the lock, and answer 0), and
 // the stopped one, let go, answers 1. What it committed is read meanwhile.
@@ -256,6 +252,10 @@ TEST(StoreStoppedWriter, OneStoppedBetweenItsCommitAndItsSyncHoldsUpNoOtherWrite
   EXPECT_EQ(Stored("Number"), 3);
 }
 
+fs::path QueueOf(const fs::path& store) { return store.string() + "-queue"; }
+
+// Whatever is done to the queue file, a writer of a new process and one that has it open both
+// answer 1, and the next write puts back a plain file of mode 0644; a link there is never followed.
 TEST(StoreQueueFile, WhateverIsDoneToItWritesGoOnAndSetItRight) {
   const TempTree outside;
   const fs::path target = outside.At("target");
