@@ -51,7 +51,6 @@ LONG RegistryStore::Commit() {
   const int committed = StatementRun(commit_).Step();
   if (committed != SQLITE_DONE) {
     Run(rollback_);
-    if (committed == SQLITE_IOERR_FSYNC) CoverFailedCommit();
     queue_.LockReleased();
     return RegistryStatusOf(committed);
   }

@@ -90,8 +90,6 @@ class RegistryStore {
                        DWORD* size);
   // Runs a statement that gives no rows, such as the transaction's bounds.
   LONG Run(Statement& statement);
-  // Makes sure that a commit whose sync failed stays failed.
-  void CoverFailedCommit();
   // Begins a write transaction at this writer's turn, waiting for it until `deadline`.
   LONG BeginWrite(Clock::time_point deadline);
   // Commits the write transaction, and answers whether what it wrote is on disk and reaches every
