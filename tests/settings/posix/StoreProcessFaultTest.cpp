@@ -160,14 +160,16 @@ TEST(StoreReaders, ThreadsBeyondTheStoresAndThreadsThatComeAndGoSeeEveryCommitIn
   const unsigned threads = 3 * std::max(4u, std::thread::hardware_concurrency());
   std::atomic<bool> stop{false};
   std::atomic<int> backwards{0};
+  DWORD written = 0;
   std::thread writer([&] {
-    for (DWORD n = 1; n <= 300; ++n) Write("Counter", n);
-    stop = true;
+    while (!stop)
+      if (Write("Counter", written + 1) == 1) ++written;
   });
-  for (int wave = 0; !stop; ++wave) {
-    std::vector<std::thread> wave_threads;
+  // Each wave's threads take the stores the last wave's gave back.
+  for (int wave = 0; wave < 5; ++wave) {
+    std::vector<std::thread> readers;
     for (unsigned thread = 0; thread < threads; ++thread)
-      wave_threads.emplace_back([&] {
+      readers.emplace_back([&] {
         long long seen = 0;
         for (int read = 0; read < 200; ++read) {
           const long long now = Stored("Counter");
@@ -175,13 +177,15 @@ TEST(StoreReaders, ThreadsBeyondTheStoresAndThreadsThatComeAndGoSeeEveryCommitIn
           seen = now;
         }
       });
-    for (std::thread& thread : wave_threads) thread.join();
+    for (std::thread& thread : readers) thread.join();
   }
+  stop = true;
   writer.join();
   EXPECT_EQ(backwards, 0);
   std::vector<std::thread> last;
   std::atomic<int> stale{0};
-  for (unsigned thread = 0; thread < threads; ++thread) last.emplace_back([&] { stale += Stored("Counter") != 300; });
+  for (unsigned thread = 0; thread < threads; ++thread)
+    last.emplace_back([&] { stale += Stored("Counter") != written; });
   for (std::thread& thread : last) thread.join();
   EXPECT_EQ(stale, 0);
 }
