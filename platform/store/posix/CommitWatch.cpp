@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "store/Statement.h"
+#include "store/Schema.h"
 
 namespace k7q::platform::registry {
 namespace {
@@ -15,19 +15,11 @@ namespace {
 constexpr int kWalIndexRegionBytes = 32768;
 constexpr std::size_t kIsInitialised = 12;  // offset of the header's "initialised" flag
 
-// Only a WAL database keeps its wal-index current; nothing can switch it back while we are connected.
-bool JournalIsWal(sqlite3* db) {
-  Statement mode;
-  if (mode.Prepare(db, "PRAGMA journal_mode") != SQLITE_OK) return false;
-  StatementRun run(mode);
-  const char* name = run.Step() == SQLITE_ROW ? run.Text(0) : nullptr;
-  return name != nullptr && std::strcmp(name, "wal") == 0;
-}
-
 }  // namespace
 
 void CommitWatch::Watch(sqlite3* db, const volatile unsigned char* ownIndex) {
   Stop();
+  // Only a WAL database keeps its wal-index current; nothing can switch it back while we are connected.
   if (!JournalIsWal(db)) return;
   db_ = db;
   WatchAgain();

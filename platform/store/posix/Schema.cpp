@@ -150,6 +150,14 @@ std::string NewStoreImage() {
   return image;
 }
 
+bool JournalIsWal(sqlite3* db) {
+  Statement mode;
+  if (mode.Prepare(db, "PRAGMA journal_mode") != SQLITE_OK) return false;
+  StatementRun run(mode);
+  const char* name = run.Step() == SQLITE_ROW ? run.Text(0) : nullptr;
+  return name != nullptr && std::strcmp(name, "wal") == 0;
+}
+
 LONG MakeStore(sqlite3* db, std::chrono::milliseconds busyWait) {
   // Changing the journal does not wait for other connections by itself.
   int code = SQLITE_OK;

@@ -2,7 +2,8 @@
 // A writer's commit leaves the log unsynced (synchronous=NORMAL: SQLite still syncs the log before
 // every checkpoint, the store after it, and the log's header when it starts over); the writer syncs
 // the log itself once it has passed the lock on (SyncLog), so that the syncs of writers that commit
-// one after another overlap. Writers wait for each other a bounded time.
+// one after another overlap. A store with a rollback journal syncs at every commit
+// (synchronous=FULL). Writers wait for each other a bounded time.
 //
 // A process that may only read the store reads it through SQLite's own rules for read-only
 // connections to a WAL database: it needs the -wal and -shm files to exist, since it may not make
@@ -154,6 +155,7 @@ void StoreConnection::CheckpointWhenDue() {
 // A sync writes every byte written to the file before it, whichever process wrote it: the log of
 // this writer's commit, and of the commits before it.
 bool StoreConnection::SyncLog() {
+  if (!logSyncedAfterCommit_) return true;  // synced by the commit
   sqlite3_file* log = nullptr;
   if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || log == nullptr ||
       log->pMethods == nullptr)
@@ -186,7 +188,10 @@ LONG StoreConnection::Open(const std::string& path, bool create) {
   const bool writes = writable && role_ == StoreRole::kWriter;
   if (status == kRegistrySuccess && content == StoreContent::kEmpty)
     status = writes ? MakeStore(db_, kBusyWait) : kRegistryFileNotFound;
-  if (status == kRegistrySuccess && writes) status = Execute(db_, "PRAGMA synchronous=NORMAL");
+  // With a rollback journal the commit writes the store itself, and has to sync it before it ends.
+  logSyncedAfterCommit_ = status == kRegistrySuccess && writes && JournalIsWal(db_);
+  if (status == kRegistrySuccess && writes)
+    status = Execute(db_, logSyncedAfterCommit_ ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
   if (status == kRegistrySuccess && writes) StoreFile::RemoveLeftDrafts(path);
   // In place of SQLite's checkpoint after a commit: CheckpointWhenDue.
   if (status == kRegistrySuccess && writes) sqlite3_wal_hook(db_, NoteLogFrames, &logFrames_);

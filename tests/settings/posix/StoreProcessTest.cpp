@@ -739,4 +739,29 @@ TEST(FoldVersion, AStoreWhoseNamesTheRegistrysFoldWouldMergeKeepsTheLegacyFold) 
   EXPECT_EQ(StoreVersion(directory.store()), 0);
 }
 
+// A store that keeps a rollback journal (one made before stores kept a log) is written as it is:
+// each write answers 1 and reads back in another process, and no log is made beside the store.
+TEST(StoreJournal, AStoreWithARollbackJournalTakesEveryWrite) {
+  const ScratchStore directory;
+  ASSERT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), 1, K7Q_TEXT("Journal"), K7Q_TEXT("Key"), nullptr), 1);
+  LetGoOfTheStore();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(directory.store().c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  for (DWORD n = 2; n <= 4; ++n) {
+    EXPECT_EQ(K7QSetRegDWORD(K7Q_TEXT("Number"), n, K7Q_TEXT("Journal"), K7Q_TEXT("Key"), nullptr), 1);
+    EXPECT_EQ(InChild([&] {
+                DWORD number = 0;
+                return K7QGetRegDWORD(K7Q_TEXT("Number"), number, K7Q_TEXT("Journal"), K7Q_TEXT("Key"), nullptr) == 1 &&
+                               number == n
+                           ? 0
+                           : 1;
+              }),
+              0)
+        << n;
+  }
+  EXPECT_FALSE(fs::exists(directory.store().string() + "-wal"));
+}
+
 }  // namespace

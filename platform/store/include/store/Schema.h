@@ -22,6 +22,10 @@ LONG ExamineStore(sqlite3* db, StoreContent* content);
 // the database.
 LONG ExamineStoreFile(const std::string& path, StoreContent* content);
 
+// Whether the database keeps a write-ahead log. Every store is made so; one made before stores
+// kept a log, or by hand, may keep a rollback journal instead, and is used as it is.
+bool JournalIsWal(sqlite3* db);
+
 // A new store's file as it lies on disk, in WAL mode; empty where it cannot be made.
 std::string NewStoreImage();
 

@@ -53,7 +53,8 @@ class StoreConnection {
   // no other writer can add to it, so that the next writer starts it over (see the source).
   void CheckpointWhenDue();
   // After a commit of this writer, its lock given up: syncs the write-ahead log it committed to,
-  // with what other writers wrote there before. False where the sync failed.
+  // with what other writers wrote there before (a store with a rollback journal was synced by the
+  // commit). False where the sync failed.
   bool SyncLog();
 
  private:
@@ -65,6 +66,7 @@ class StoreConnection {
   bool writable_ = false;
   bool counted_ = false;  // among the files open here
   int logFrames_ = 0;     // in the write-ahead log after this connection's last commit
+  bool logSyncedAfterCommit_ = false;  // a writer's, in WAL mode: by SyncLog
   StoreFile file_;
 };
 
